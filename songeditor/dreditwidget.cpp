@@ -42,9 +42,28 @@ bool isHiHat(int type)
     return type == BodyTypes::HiHat || type == BodyTypes::HiHatStand;
 }
 
-bool isStick(int hitType)
+// A step plays two notes by hand, one by each foot. A hit point is struck by the limb its hit type
+// names; the note travels in the event of the limb its drum's body type names.
+enum Limb
 {
-    return hitType == Hitpoint::ByEnd || hitType == Hitpoint::ByEdge;
+    Hands,
+    RightFoot,
+    LeftFoot
+};
+constexpr int notesPerStep[] = {2, 1, 1};
+
+Limb strikingLimb(int hitType)
+{
+    if (hitType == Hitpoint::RightFoot)
+        return RightFoot;
+    return hitType == Hitpoint::LeftFoot ? LeftFoot : Hands;
+}
+
+Limb playingLimb(int bodyType)
+{
+    if (bodyType == BodyTypes::Kick)
+        return RightFoot;
+    return bodyType == BodyTypes::HiHatStand ? LeftFoot : Hands;
 }
 
 // The offsets that the offset selector's entries give, in 4/4 and in 3/4.
@@ -254,19 +273,23 @@ void DreditWidget::updateAll()
     }
     for (int i = 0; i < int(song.patterns.size()); ++i)
         patCombo->addItem(QString::number(i));
-    patCombo->setCurrentIndex(currentPattern);
-    {
-        // Lowering the maximum clamps the shown length; that must not shorten the pattern.
-        const QSignalBlocker quiet(patLenSpin);
-        patLenSpin->setMaximum(rhythmIndex == 0 ? 32 : 24);
-    }
-    patLenSpin->setValue(pattern->length);
+    showPatternControls(*pattern);
     veloSpin->setValue(velocity);
     tempoSpin->setValue(bpm);
     rytCombo->setCurrentIndex(rhythmIndex);
     if (offsetIndex < offsetCombo->count())
         offsetCombo->setCurrentIndex(offsetIndex);
     showPlayPosition();
+}
+
+// The selector and the length box name the pattern that edits go to. Showing a length changes no
+// pattern: the spin box would report it, and lowering its maximum clamps the value.
+void DreditWidget::showPatternControls(const Pattern& pattern)
+{
+    patCombo->setCurrentIndex(currentPattern);
+    const QSignalBlocker quiet(patLenSpin);
+    patLenSpin->setMaximum(rhythmIndex == 0 ? 32 : 24);
+    patLenSpin->setValue(pattern.length);
 }
 
 void DreditWidget::refreshTracks()
@@ -364,11 +387,14 @@ void DreditWidget::pressed(int cell, int track)
     emit refresh(cell, track, 0, 0.0f);
 }
 
-// A step holds at most one hi-hat note (hi-hat or pedal), one note per drum and two stick notes.
+// A step holds at most one hi-hat note (hi-hat or pedal) and one note per drum, and only the
+// notes its limbs play: an accepted note is never dropped when the step plays.
 bool DreditWidget::refused(const Pattern& pattern, int cell, int track) const
 {
     const Drum& drum = *drumOf(track);
-    int hiHats = 0, sticks = 0;
+    const Limb struckBy = strikingLimb(hitpointOf(track)->hitType);
+    const Limb playedBy = playingLimb(drum.type);
+    int hiHats = 0, struckAlike = 0, playedAlike = 0;
     bool sameDrum = false;
     const int rows = std::min(int(tracks.size()), int(pattern.cells.size()));
     for (int t = 0; t < rows; ++t) {
@@ -377,11 +403,13 @@ bool DreditWidget::refused(const Pattern& pattern, int cell, int track) const
             continue;
         hiHats += isHiHat(drumOf(t)->type);
         sameDrum = sameDrum || tracks[size_t(t)].drum == tracks[size_t(track)].drum;
-        sticks += isStick(other->hitType);
+        struckAlike += strikingLimb(other->hitType) == struckBy;
+        playedAlike += playingLimb(drumOf(t)->type) == playedBy;
     }
     if (isHiHat(drum.type) && hiHats > 0)
         return true;
-    return sameDrum || (isStick(hitpointOf(track)->hitType) && sticks > 1);
+    return sameDrum || struckAlike >= notesPerStep[struckBy] ||
+           playedAlike >= notesPerStep[playedBy];
 }
 
 void DreditWidget::enterNote(Pattern& pattern, int cell, int track)
@@ -711,6 +739,7 @@ void DreditWidget::playStep()
     if (songMode) {
         currentPattern = (currentPattern + 1) % patternTotal;
         refreshPat();
+        showPatternControls(song.patterns[size_t(currentPattern)]);
     }
 }
 
@@ -735,9 +764,10 @@ void DreditWidget::collectNotes(const Pattern& pattern, Event& e1, Event& e2, Ev
 
         const Event note{track.drum, track.hitpoint, cell.velocity, truncatedOffset(cell.offset),
                          drum.priority};
-        if (drum.type == BodyTypes::HiHatStand)
+        const Limb limb = playingLimb(drum.type);
+        if (limb == LeftFoot)
             e3 = note;
-        else if (drum.type == BodyTypes::Kick)
+        else if (limb == RightFoot)
             e4 = note;
         else if (e2.drumIndex == -1)
             e2 = note;

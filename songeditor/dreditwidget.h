@@ -150,6 +150,7 @@ private:
     bool refused(const Pattern& pattern, int cell, int track) const;
     void enterNote(Pattern& pattern, int cell, int track);
     void tellStrips();
+    void showPatternControls(const Pattern& pattern);
     void playStep();
     void collectNotes(const Pattern& pattern, Event& e1, Event& e2, Event& e3, Event& e4) const;
     void showPlayPosition();

@@ -52,6 +52,8 @@ enum Track
     CrashSide,
     CrashTop,
     Tom,
+    SecondKick,
+    FootTom,
     TrackTotal
 };
 
@@ -61,10 +63,13 @@ protected:
     void SetUp() override
     {
         wireGrid(panel, grid);
-        panel.drumSet =
-            presetKit({BodyTypes::Snare, BodyTypes::HiHat, BodyTypes::HiHatStand, BodyTypes::Kick,
-                       BodyTypes::Crash16, BodyTypes::SnareRamp, BodyTypes::Tom8});
+        panel.drumSet = presetKit({BodyTypes::Snare, BodyTypes::HiHat, BodyTypes::HiHatStand,
+                                   BodyTypes::Kick, BodyTypes::Crash16, BodyTypes::SnareRamp,
+                                   BodyTypes::Tom8, BodyTypes::Kick, BodyTypes::FloorTom});
         panel.refreshTracks();
+        // The default kit's closed hi-hat, and a floor tom played by the left foot.
+        panel.drumSet.allDrums[1]->hitpoints[1]->hitType = Hitpoint::HiHatClosed;
+        panel.drumSet.allDrums[8]->hitpoints[0]->hitType = Hitpoint::LeftFoot;
         panel.show();
         grid.show();
     }
@@ -252,6 +257,7 @@ TEST_F(Panel, RefusedNotesLeaveTheCellAndSoundTheRefusal)
         int clicked;
         bool refused;
     };
+    // The last four: two hands, one note for each foot, and the events the step sends them in.
     const Case cases[] = {
         {{HiHatTop}, HiHatFoot, true},          {{HiHatTop}, HiHatSide, true},
         {{HiHatFoot}, HiHatTop, true},          {{HiHatTop}, HiHatTop, false},
@@ -259,6 +265,8 @@ TEST_F(Panel, RefusedNotesLeaveTheCellAndSoundTheRefusal)
         {{SnareMiddle, Tom}, CrashTop, true},   {{SnareMiddle, Tom}, Kick, false},
         {{SnareMiddle, Tom}, HiHatFoot, false}, {{SnareMiddle, HiHatTop}, Tom, true},
         {{SnareMiddle, HiHatFoot}, Tom, false}, {{Kick, HiHatFoot}, SnareMiddle, false},
+        {{SnareMiddle, Tom}, HiHatTop, true},   {{Kick}, SecondKick, true},
+        {{HiHatFoot}, FootTom, true},           {{SnareMiddle, Tom}, FootTom, true},
     };
     for (int step = 0; step < int(std::size(cases)); ++step) {
         const Case& c = cases[step];
@@ -274,7 +282,7 @@ TEST_F(Panel, RefusedNotesLeaveTheCellAndSoundTheRefusal)
         EXPECT_EQ(sounds.count(), int(!c.refused)) << "case " << step;
         ASSERT_EQ(refreshed.count(), 1) << "case " << step;
         if (c.refused) {
-            EXPECT_EQ(refusals[0], QVariantList{0});
+            EXPECT_EQ(refusals.value(0), QVariantList{0});
             EXPECT_EQ(cell(c.clicked, step).velocity, before.velocity) << "case " << step;
             EXPECT_EQ(refreshed[0],
                       (QVariantList{step, c.clicked, before.velocity, before.offset}));
@@ -430,4 +438,27 @@ TEST_F(Panel, TheCellsStayInViewWhenAShorterPatternIsShown)
     type(panel.patLenSpin, 8);
     EXPECT_EQ(bar->value(), 0);
     EXPECT_EQ(grid.channelView->horizontalScrollBar()->value(), 0);
+}
+
+TEST_F(Panel, APlayingSongShowsThePatternItMovesOnToAndEditsThatOne)
+{
+    type(panel.patLenSpin, 16);
+    click(panel.patAddButton);
+    pick(panel.patCombo, 0);
+    click(panel.playSongButton);
+    for (int tick = 0; tick < 1 + 15 * BeatTiming::ticksPerStep; ++tick) // pattern 0's steps
+        panel.nextBeat();
+    EXPECT_EQ(panel.patCombo->currentText(), "1");
+    EXPECT_EQ(panel.patLenSpin->value(), 32);
+    for (int tick = 0; tick < BeatTiming::ticksPerStep; ++tick)
+        panel.nextBeat();
+    EXPECT_EQ(panel.patNumLCD->intValue(), 1);
+    EXPECT_EQ(panel.song.patterns[0].length, 16) << "showing changes nothing";
+    EXPECT_EQ(panel.song.patterns[1].length, 32);
+
+    QTest::keyClick(panel.patLenSpin, Qt::Key_Up);
+    EXPECT_EQ(panel.song.patterns[1].length, 32);
+    QTest::keyClick(panel.patLenSpin, Qt::Key_Down);
+    EXPECT_EQ(panel.song.patterns[1].length, 31);
+    EXPECT_EQ(panel.song.patterns[0].length, 16);
 }
