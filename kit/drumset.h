@@ -6,8 +6,9 @@
 #include <memory>
 #include <vector>
 
-// The kit. Copies of a kit share its drums; a drum lives as long as some kit lists it (or, for a
-// child drum, as long as its parent does).
+// The kit. Copies of a kit share its drums and its identity, so that an edited copy is known as
+// the same kit; a drum lives as long as some kit lists it (or, for a child drum, as long as its
+// parent does). allDrums is in pre-order of the tree, as the kit file holds the drums.
 class DrumSet
 {
 public:
@@ -19,6 +20,9 @@ public:
     void addRootDrum(Drum* drum);
     // Appends a child drum to allDrums only; its parent owns it.
     void addDrum(Drum* drum);
+    // Makes a new drum the last child of parent and enters it into allDrums after the parent's
+    // subtree; every drum's id follows its new index.
+    void addChildDrum(Drum& parent, Drum* child);
 
     // Room positions of every hit point, from the drums' own transforms; the kit's own transform
     // is not part of them.
@@ -35,4 +39,5 @@ public:
     float scale[3] = {1, 1, 1};
     std::vector<Drum*> allDrums;
     std::vector<std::shared_ptr<Drum>> rootDrums;
+    std::uint64_t identity = newIdentity();
 };

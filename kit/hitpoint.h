@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/dynalevel.h"
+#include "kit/identity.h"
 #include "scene/glmatrix.h"
 
 #include <QString>
@@ -25,7 +26,8 @@ public:
     Hitpoint();
     Hitpoint(const char* name, float x, float y, float z, int hitType, int veloToVol);
     Hitpoint(const QString& name, float x, float y, float z, int hitType, int veloToVol);
-    // A copy owns new copies of exactly the source's levels.
+    // A copy owns new copies of exactly the source's levels and is the same hit point: it keeps
+    // the identity, as the copies that edited hit points come back in must.
     Hitpoint(const Hitpoint& other);
     Hitpoint& operator=(const Hitpoint&) = delete;
 
@@ -44,4 +46,5 @@ public:
     bool selected = false;
     std::vector<std::unique_ptr<DynaLevel>> levels;
     float worldX = 0, worldY = 0, worldZ = 0;
+    std::uint64_t identity = newIdentity();
 };

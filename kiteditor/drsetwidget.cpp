@@ -399,15 +399,15 @@ void DrsetWidget::drAdd(int menuId)
     Drum* parent = selectedDrum();
     auto* drum = new Drum();
     if (parent) {
-        drumSet.addDrum(drum);
-        parent->addChild(drum);
+        drumSet.addChildDrum(*parent, drum);
     } else {
         drumSet.addRootDrum(drum);
+        drum->id = int(drumSet.allDrums.size()) - 1;
     }
     drum->type = menuTypes[menuId];
     drum->name = typeName(drum->type);
     placeNewDrum(*drum, parent);
-    currentDrum = drum->id = int(drumSet.allDrums.size()) - 1;
+    currentDrum = drum->id;
     drum->setupType();
     drum->addDefaultHitpoints();
     updateAll();

@@ -19,6 +19,7 @@
 #include <QSpinBox>
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace {
 
@@ -120,6 +121,17 @@ QLCDNumber* addDisplay(QWidget* parent, const char* name)
 }
 
 const QStringList offsetEntriesInFour = {"0", "+1/3", "-1/3"};
+
+// Row t becomes the row that stood at sources[t], or fresh where that is -1 or missing.
+template <typename Row>
+void reorder(std::vector<Row>& rows, const std::vector<int>& sources, const Row& fresh)
+{
+    std::vector<Row> moved(sources.size(), fresh);
+    for (std::size_t t = 0; t < sources.size(); ++t)
+        if (sources[t] >= 0 && std::size_t(sources[t]) < rows.size())
+            moved[t] = rows[std::size_t(sources[t])];
+    rows = std::move(moved);
+}
 
 } // namespace
 
@@ -292,8 +304,11 @@ void DreditWidget::showPatternControls(const Pattern& pattern)
     patLenSpin->setValue(pattern.length);
 }
 
+// An edited kit (the same kit, handed back by the drum-set editor) keeps every row with its hit
+// point; another kit takes the rows as they stand, by index.
 void DreditWidget::refreshTracks()
 {
+    const std::vector<TrackRef> previous = std::move(tracks);
     emit clearTracks();
     tracks.clear();
     trackCount = 0;
@@ -301,10 +316,13 @@ void DreditWidget::refreshTracks()
         const auto& hitpoints = drumSet.allDrums[d]->hitpoints;
         for (std::size_t h = 0; h < hitpoints.size(); ++h) {
             emit addTrack(hitpoints[h]->name);
-            tracks.emplace_back(int(d), int(h));
+            tracks.emplace_back(int(d), int(h), hitpoints[h]->identity);
             ++trackCount;
         }
     }
+    if (drumSet.identity == tracksKit)
+        followHitpoints(previous);
+    tracksKit = drumSet.identity;
     muted.resize(trackCount, false);
     soloed.resize(trackCount, false);
     volume.resize(trackCount, 100);
@@ -318,6 +336,28 @@ void DreditWidget::refreshTracks()
     tellStrips();
     song.setTracks(trackCount, rhythm);
     refreshPat();
+}
+
+// Rows of removed hit points go, a new hit point gets a fresh row; the song's track count becomes
+// the new one, so that the steps by index below keep what was moved here.
+void DreditWidget::followHitpoints(const std::vector<TrackRef>& previous)
+{
+    std::unordered_map<std::uint64_t, int> rowBefore;
+    for (std::size_t t = 0; t < previous.size(); ++t)
+        rowBefore.emplace(previous[t].identity, int(t));
+    std::vector<int> sources;
+    for (const TrackRef& track : tracks) {
+        const auto row = rowBefore.find(track.identity);
+        sources.push_back(row == rowBefore.end() ? -1 : row->second);
+    }
+    for (Pattern& pattern : song.patterns)
+        reorder(pattern.cells, sources, Pattern::Track{});
+    if (clipboard)
+        reorder(clipboard->cells, sources, Pattern::Track{});
+    reorder(muted, sources, false);
+    reorder(soloed, sources, false);
+    reorder(volume, sources, 100);
+    song.tracks = trackCount;
 }
 
 // The new strips start unchecked at full volume; they show what the panel holds instead.

@@ -35,6 +35,7 @@ public:
     std::optional<Pattern> clipboard;
     std::vector<TrackRef> tracks;
     int trackCount = 0;
+    std::uint64_t tracksKit = 0; // identity of the kit the tracks were built from
 
     int currentPattern = -1;
     int currentBeat = 0; // the step that plays next
@@ -149,6 +150,7 @@ private:
     const Hitpoint* hitpointOf(int track) const;
     bool refused(const Pattern& pattern, int cell, int track) const;
     void enterNote(Pattern& pattern, int cell, int track);
+    void followHitpoints(const std::vector<TrackRef>& previous);
     void tellStrips();
     void showPatternControls(const Pattern& pattern);
     void playStep();

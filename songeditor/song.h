@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 // One cell of a pattern. A cell is empty exactly when its velocity is 0.
@@ -44,11 +45,16 @@ public:
     float tempo = 120.0f;
 };
 
-// Which hit point of which drum of the kit a track plays.
+// Which hit point of which drum of the kit a track plays, and that hit point's identity, by
+// which the track's row finds it again after the kit is edited.
 struct TrackRef
 {
-    TrackRef(int drum, int hitpoint) : drum(drum), hitpoint(hitpoint) {}
+    TrackRef(int drum, int hitpoint, std::uint64_t identity = 0)
+        : drum(drum), hitpoint(hitpoint), identity(identity)
+    {
+    }
 
     int drum;
     int hitpoint;
+    std::uint64_t identity;
 };

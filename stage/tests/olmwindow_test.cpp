@@ -28,6 +28,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDial>
 #include <QMenuBar>
 #include <QMetaProperty>
 #include <QMouseEvent>
@@ -35,6 +36,7 @@
 #include <QSpinBox>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <random>
 
 namespace {
@@ -110,6 +112,8 @@ protected:
     }
 
     DreditWidget& panel() const { return *window->dreditPanel; }
+    std::string row(int track) const;
+    std::map<std::uint64_t, std::string> compose();
     QGLWindow& view() const { return *window->qgl; }
 
     int track(const QString& name) const
@@ -401,6 +405,105 @@ TEST_F(MainWindow, DrumsetEditorEditsTheKitThatTheSongEditorGetsBack)
     click(panel().playPatButton);
     playUntilTick(7);
     EXPECT_EQ(moves, Moments({{0, newSnare}}));
+}
+
+// What a row holds in both patterns and the copied one, and its mute, solo and volume.
+std::string MainWindow::row(int t) const
+{
+    std::string text;
+    const std::vector<Pattern>& p = panel().song.patterns;
+    for (const Pattern* pattern : {&p.at(0), &p.at(1), &*std::as_const(panel().clipboard)})
+        for (int s = 0; s < Pattern::maxLength; ++s)
+            if (const Beat& b = pattern->cells.at(std::size_t(t))[std::size_t(s)]; b.velocity)
+                text += std::to_string(s) + ":" + std::to_string(b.velocity) + " ";
+    const std::size_t i = std::size_t(t);
+    return text + "|" + std::to_string(panel().muted[i]) + std::to_string(panel().soloed[i]) +
+           std::to_string(panel().volume[i]);
+}
+
+// Fills two patterns, the strips and the clipboard so that no two rows are alike.
+std::map<std::uint64_t, std::string> MainWindow::compose()
+{
+    if (panel().song.patterns.size() < 2)
+        click(panel().patAddButton);
+    std::map<std::uint64_t, std::string> rows;
+    for (std::size_t t = 0; t < panel().tracks.size(); ++t) {
+        panel().song.patterns[0].cells[t][t % 16].velocity = int(t) + 1;
+        panel().song.patterns[1].cells[t][t * 3 % 16].velocity = 100 - int(t);
+        ChanLine& strip = *window->dreditor->chanLines[t];
+        if (strip.muteBox->isChecked() != (t % 3 == 0))
+            click(strip.muteBox);
+        if (strip.soloBox->isChecked() != (t % 4 == 1))
+            click(strip.soloBox);
+        strip.volumeDial->setValue(10 + int(t));
+    }
+    click(panel().patCopyButton);
+    for (std::size_t t = 0; t < panel().tracks.size(); ++t)
+        rows[hitpoint(panel().drumSet, int(t)).identity] = row(int(t));
+    return rows;
+}
+
+// After each edit of the kit every row is where its hit point is, a new hit point's row is empty.
+TEST_F(MainWindow, EveryRowStaysWithItsHitPointThroughKitEdits)
+{
+    using namespace BodyTypes;
+    struct Case
+    {
+        const char* what;
+        int drumType; // of the drum selected for the edit
+        std::function<void()> edit;
+        std::size_t tracks, kept;
+    };
+    const auto kit = [this]() -> DrsetWidget& { return *window->drsetPanel; };
+    const auto hits = [this]() -> HitpointWidget& { return *window->hitpointPanel; };
+    const Case cases[] = {
+        {"kick removed with its toms", Kick, [&] { click(kit().drumRemoveButton); }, 10, 10},
+        {"snare's first hit point removed", Snare, [&] { click(hits().hitRemoveButton); }, 12, 12},
+        {"hit point added to the snare", Snare, [&] { click(hits().hitAddButton); }, 14, 13},
+        {"crash turned into a ride", Crash17, [&] { ::choose(kit().drumBodyCombo, 4); }, 13, 11},
+        {"crash stand added late", CrashRampBottom,
+         [&] {
+             for (int type : {CrashRampMiddle, CrashRampTop, Crash16})
+                 addChild(kit(), type);
+         },
+         15, 13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (&c != cases)
+            reopen();
+        const std::map<std::uint64_t, std::string> before = compose();
+        press(Qt::Key_D);
+        selectDrum(drumOfType(c.drumType));
+        c.edit();
+        press(Qt::Key_S);
+        ASSERT_EQ(panel().tracks.size(), c.tracks);
+        std::size_t kept = 0;
+        for (int t = 0; t < int(c.tracks); ++t) {
+            const auto was = before.find(hitpoint(panel().drumSet, t).identity);
+            kept += was != before.end();
+            EXPECT_EQ(row(t), was != before.end() ? was->second : "|00100") << t;
+        }
+        EXPECT_EQ(kept, c.kept);
+        EXPECT_EQ(panel().soloCount,
+                  std::count(panel().soloed.begin(), panel().soloed.end(), true));
+    }
+
+    // The late stand's rows, now with notes of their own, come back in the kit file's order.
+    compose();
+    const auto byPlace = [this] {
+        std::vector<std::string> rows;
+        for (int t = 0; t < int(panel().tracks.size()); ++t)
+            rows.push_back(hitpoint(panel().drumSet, t).name.toStdString() + row(t));
+        return rows;
+    };
+    const std::vector<std::string> saved = byPlace();
+    QTemporaryDir folder;
+    dialogs.fileAnswers = {folder.filePath("late"), folder.filePath("late.sng")};
+    dialogs.questionAnswers = {0};
+    click(panel().songSaveButton);
+    click(panel().songLoadButton);
+    EXPECT_EQ(byPlace(), saved);
 }
 
 TEST_F(MainWindow, SongsSaveWithTheirKitOrItsPathAndLoadBack)
