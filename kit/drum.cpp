@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <optional>
@@ -140,7 +141,7 @@ QString baseName(const DynaLevel& level)
 
 } // namespace
 
-void Drum::save(QTextStream& stream) const
+void Drum::save(QTextStream& stream, const std::vector<SoundCopy>& sounds, size_t& next) const
 {
     stream << type << "\n" << id << "\n" << priority << name << "\n";
     for (int i = 0; i < 3; ++i)
@@ -154,15 +155,18 @@ void Drum::save(QTextStream& stream) const
                << hitpoint->z << "\n"
                << uint(hitpoint->levels.size()) << "\n";
         for (const auto& level : hitpoint->levels) {
-            stream << level->maxVelo << "\n" << level->minVelo << "\n" << level->sndID;
-            if (level->sndID >= 0)
-                stream << baseName(*level);
-            stream << "\n";
+            stream << level->maxVelo << "\n" << level->minVelo << "\n";
+            if (level->sndID >= 0) {
+                stream << uint(next) << sounds[next].name << "\n";
+                ++next;
+            } else {
+                stream << level->sndID << "\n";
+            }
         }
     }
     stream << uint(children.size()) << "\n";
     for (const Node* child : children)
-        static_cast<const Drum*>(child)->save(stream);
+        static_cast<const Drum*>(child)->save(stream, sounds, next);
 }
 
 void Drum::listSounds(std::vector<SoundCopy>& sounds) const
@@ -193,14 +197,20 @@ bool haveSameBytes(const QString& a, const QString& b)
     return bFile.atEnd();
 }
 
-// Saving a kit again leaves the copies it already made alone.
-bool alreadyHolds(const QString& target, const QString& source)
+bool holdSameSound(const QString& a, const QString& b)
 {
-    const QFileInfo targetInfo(target), sourceInfo(source);
-    if (!targetInfo.exists() || !sourceInfo.exists())
+    const QFileInfo aInfo(a), bInfo(b);
+    if (!aInfo.exists() || !bInfo.exists())
         return false;
-    return isSameFile(targetInfo, sourceInfo) ||
-           (targetInfo.size() == sourceInfo.size() && haveSameBytes(target, source));
+    return isSameFile(aInfo, bInfo) || (aInfo.size() == bInfo.size() && haveSameBytes(a, b));
+}
+
+// The copy of the n-th different sound of a name: "snare 2.wav" for the second "snare.wav".
+QString numberedName(const QString& name, int n)
+{
+    const qsizetype dot = name.lastIndexOf('.');
+    const qsizetype stemEnd = dot > 0 ? dot : name.size();
+    return name.left(stemEnd) + ' ' + QString::number(n) + name.mid(stemEnd);
 }
 
 bool copyFile(QFile& in, const QString& target)
@@ -218,13 +228,33 @@ bool copyFile(QFile& in, const QString& target)
 
 } // namespace
 
+void nameCopies(std::vector<SoundCopy>& sounds)
+{
+    QHash<QString, QString> sourceOfName;
+    for (SoundCopy& sound : sounds) {
+        const QString fileName = sound.name;
+        for (int n = 2;; ++n) {
+            const auto owner = sourceOfName.constFind(sound.name);
+            if (owner == sourceOfName.cend()) {
+                sourceOfName.insert(sound.name, sound.source);
+                break;
+            }
+            // A sound gone since it was loaded is the same sound only under the same path.
+            if (*owner == sound.source || holdSameSound(*owner, sound.source))
+                break;
+            sound.name = numberedName(fileName, n);
+        }
+    }
+}
+
 bool copySounds(const std::vector<SoundCopy>& sounds, const QString& folder)
 {
     const QDir target(folder);
     std::optional<QTemporaryDir> staging;
     QStringList staged;
     for (const SoundCopy& sound : sounds) {
-        if (alreadyHolds(target.filePath(sound.name), sound.source))
+        // Sounds that share a name are one sound; saving again leaves the copies made alone.
+        if (staged.contains(sound.name) || holdSameSound(target.filePath(sound.name), sound.source))
             continue;
         QFile in(sound.source);
         if (!in.open(QIODevice::ReadOnly))
@@ -233,8 +263,7 @@ bool copySounds(const std::vector<SoundCopy>& sounds, const QString& folder)
             staging.emplace(target.filePath(".saving-XXXXXX"));
         if (!staging->isValid() || !copyFile(in, staging->filePath(sound.name)))
             return false;
-        if (!staged.contains(sound.name))
-            staged << sound.name;
+        staged << sound.name;
     }
     for (const QString& name : staged) {
         const QByteArray from = QFile::encodeName(staging->filePath(name));

@@ -47,10 +47,13 @@ public:
     // Draws the piece on the current matrix, which keeps the piece's transform, then its subtree.
     void drawWithLists(bool bbox, bool hits, bool relate, GLuint listBase) override;
 
-    // Writes this drum's record and those of its subtree; each level's sound is named by its file
-    // name alone, to be read from the kit's sound folder.
-    void save(QTextStream& stream) const;
-    // Adds the sound of every level of this drum and its subtree, under the file name save writes.
+    // Writes this drum's record and those of its subtree. Each level's sound is written as its
+    // ordinal among the file's sounds, then the name of its copy in the kit's sound folder:
+    // sounds are the file's sounds in order (listSounds, then nameCopies), next the ordinal of
+    // the first one this drum writes.
+    void save(QTextStream& stream, const std::vector<SoundCopy>& sounds, size_t& next) const;
+    // Adds the sound of every level of this drum and its subtree in file order, under its file
+    // name.
     void listSounds(std::vector<SoundCopy>& sounds) const;
 
     float translation[3] = {0, 0, 0};
@@ -74,6 +77,11 @@ public:
 private:
     void applyMovingPart(GlMatrix& frame) const;
 };
+
+// Gives different sounds that share a file name copies of their own: the second is named
+// "snare 2.wav", the next "snare 3.wav"... The same file, or one with the same bytes, shares the
+// first one's copy.
+void nameCopies(std::vector<SoundCopy>& sounds);
 
 // Copies the sounds into the folder of a kit being saved, all or none: the copies are made beside
 // the folder's files and take their names only once every one is complete, so a copy that fails

@@ -24,6 +24,30 @@ QString readFileText(const QString& path)
     return StreamText::readDevice(file, maxFileSize);
 }
 
+// The kit's sounds in file order, each named as its copy in the sound folder.
+std::vector<SoundCopy> kitSounds(const DrumSet& kit)
+{
+    std::vector<SoundCopy> sounds;
+    for (const auto& drum : kit.rootDrums)
+        drum->listSounds(sounds);
+    nameCopies(sounds);
+    return sounds;
+}
+
+bool writeRecords(const DrumSet& kit, const std::vector<SoundCopy>& sounds, QIODevice& device)
+{
+    QTextStream stream(&device);
+    stream << kit.name << "\n" << kit.info << "\n" << kit.version << "\n";
+    for (int i = 0; i < 3; ++i)
+        stream << kit.translation[i] << "\n" << kit.rotation[i] << "\n" << kit.scale[i] << "\n";
+    stream << uint(kit.rootDrums.size()) << "\n";
+    size_t nextSound = 0;
+    for (const auto& drum : kit.rootDrums)
+        drum->save(stream, sounds, nextSound);
+    stream.flush();
+    return stream.status() == QTextStream::Ok;
+}
+
 } // namespace
 
 QString DrumSetFile::soundFolder(const QString& setPath)
@@ -54,14 +78,12 @@ bool DrumSetFile::write(const DrumSet& kit, const QString& path)
         return false;
     const QString folder = soundFolder(path);
     const bool madeFolder = !QFileInfo::exists(folder) && QDir().mkdir(folder);
-    std::vector<SoundCopy> sounds;
-    for (const auto& drum : kit.rootDrums)
-        drum->listSounds(sounds);
+    const std::vector<SoundCopy> sounds = kitSounds(kit);
 
     // The sounds take their place only once the records are written, and the kit file only once
     // the sounds are in place: a save that fails leaves the old kit and its sounds together.
     QSaveFile file(path);
-    const bool saved = file.open(QIODevice::WriteOnly) && write(kit, file) &&
+    const bool saved = file.open(QIODevice::WriteOnly) && writeRecords(kit, sounds, file) &&
                        copySounds(sounds, folder) && file.commit();
     if (!saved && madeFolder)
         QDir().rmdir(folder);
@@ -70,15 +92,7 @@ bool DrumSetFile::write(const DrumSet& kit, const QString& path)
 
 bool DrumSetFile::write(const DrumSet& kit, QIODevice& device)
 {
-    QTextStream stream(&device);
-    stream << kit.name << "\n" << kit.info << "\n" << kit.version << "\n";
-    for (int i = 0; i < 3; ++i)
-        stream << kit.translation[i] << "\n" << kit.rotation[i] << "\n" << kit.scale[i] << "\n";
-    stream << uint(kit.rootDrums.size()) << "\n";
-    for (const auto& drum : kit.rootDrums)
-        drum->save(stream);
-    stream.flush();
-    return stream.status() == QTextStream::Ok;
+    return writeRecords(kit, kitSounds(kit), device);
 }
 
 DrumSetReader::DrumSetReader(const QString& path, int& soundCounter, int& drumCounter,
@@ -143,7 +157,7 @@ void DrumSetReader::readDrum(DrumSet& kit, Drum& drum, int depth)
     drum.type = text->readInt();
     text->readInt();
     drum.id = drumCounter++;
-    const int priority = text->readInt();
+    const int priority = text->readDigit();
     drum.setupType();
     drum.priority = priority;
     drum.name = text->readLine();
@@ -174,7 +188,7 @@ void DrumSetReader::readHitpoint(Drum& drum)
 {
     auto hitpoint = std::make_shared<Hitpoint>();
     drum.hitpoints.push_back(hitpoint);
-    hitpoint->hitType = text->readInt();
+    hitpoint->hitType = text->readDigit();
     hitpoint->name = text->readLine();
     hitpoint->veloToVol = text->readInt();
     hitpoint->x = text->readFloat();
@@ -194,15 +208,38 @@ void DrumSetReader::readLevel(DynaLevel& level)
 {
     level.maxVelo = text->readInt();
     level.minVelo = text->readInt();
-    // Only a level with a sound has a file name after its identifier; the identifier itself is
-    // the old engine's and is replaced by the one the sound gets now.
-    if (text->readInt() < 0) {
+    // Only a level with a sound has a file name after its number; the number itself only tells a
+    // sound from none, and the sound now gets the next identifier.
+    const QString number = text->readDigits();
+    if (number.startsWith('-')) {
         level.sndID = -1;
         return;
     }
-    QString baseName = text->readLine();
-    baseName.remove(0, baseName.lastIndexOf('/') + 1);
-    level.file = soundFolderSlash + baseName;
+    const QString digits = number.mid(number.startsWith('+') ? 1 : 0);
+    level.file = soundFolderSlash + soundName(digits, text->readLine());
     addSound(level.file);
     level.sndID = soundCounter++;
+    ++soundsRead;
+}
+
+// This program writes each sound's ordinal among the file's sounds, so where the digits begin
+// with the expected one the name follows it. Files written before carry any number: there the
+// name is the split that names a file in the sound folder, else all that follows the digits, as
+// such files were always read. A sound that the folder holds is preferred to one it lacks.
+QString DrumSetReader::soundName(const QString& digits, const QString& rest) const
+{
+    const QString expected = QString::number(soundsRead);
+    QStringList names;
+    if (digits.startsWith(expected))
+        names << digits.mid(expected.size()) + rest;
+    names << rest;
+    // The old writer's numbers were identifiers: ten digits at most.
+    for (qsizetype split = 1; split < qMin<qsizetype>(digits.size(), 11); ++split)
+        names << digits.mid(split) + rest;
+    for (QString& name : names)
+        name.remove(0, name.lastIndexOf('/') + 1);
+    for (const QString& name : names)
+        if (QFileInfo(soundFolderSlash + name).isFile())
+            return name;
+    return names.front();
 }

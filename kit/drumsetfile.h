@@ -20,7 +20,8 @@ QString soundFolder(const QString& setPath);
 QString withExtension(const QString& path);
 
 // Writes the kit to path, creating its sound folder when nothing of that name exists and copying
-// every sound into it. The file is replaced only by a complete one: returns false, leaving any
+// every sound into it (different sounds of one file name each under a name of its own, see
+// nameCopies). The file is replaced only by a complete one: returns false, leaving any
 // old file as it was, when it cannot be written. An empty path writes nothing.
 bool write(const DrumSet& kit, const QString& path);
 
@@ -72,6 +73,7 @@ private:
     void readDrum(DrumSet& kit, Drum& drum, int depth);
     void readHitpoint(Drum& drum);
     void readLevel(DynaLevel& level);
+    QString soundName(const QString& digits, const QString& rest) const;
 
     bool kitHeader;
     std::unique_ptr<StreamText> text;
@@ -80,4 +82,5 @@ private:
     int& drumCounter;
     SoundAnnouncer addSound;
     int records = 0;
+    int soundsRead = 0;
 };

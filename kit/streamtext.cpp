@@ -93,6 +93,22 @@ std::optional<int> StreamText::takeInt()
     return negative ? int(-magnitude) : int(qMin<qint64>(magnitude, INT_MAX));
 }
 
+QString StreamText::readDigits(qsizetype maxDigits)
+{
+    skipSpace();
+    qsizetype p = pos;
+    if (p < length && (chars[p] == '-' || chars[p] == '+'))
+        ++p;
+    const qsizetype digits = p;
+    while (p < length && p - digits < maxDigits && isDecimal(chars[p]))
+        ++p;
+    if (p == digits)
+        return QString();
+    const QString number = text.mid(pos, p - pos);
+    pos = p;
+    return number;
+}
+
 std::optional<float> StreamText::takeFloat()
 {
     skipSpace();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <limits>
 #include <optional>
 
 class QIODevice;
@@ -29,6 +30,12 @@ public:
     // Every element takes at least a line, so a count above the lines left cannot be real: such a
     // count, or a negative one, ends the data and reads as 0.
     int readCount() { return takeCount().value_or(0); }
+    // An optional sign and then at most maxDigits decimal digits, as they stand: a number that
+    // shares its line with a text, whatever that text begins with. Where no digit follows the
+    // sign, an empty text and the text stays where it was.
+    QString readDigits(qsizetype maxDigits = std::numeric_limits<qsizetype>::max());
+    // An optional sign and one decimal digit; 0 where there is none.
+    int readDigit() { return readDigits(1).toInt(); }
 
     // The same, telling apart where nothing forms a number (or an impossible count stands): a
     // reader checks with these that a file opens as it should before it takes anything from it.

@@ -5,6 +5,7 @@
 #include "common/popupmenu.h"
 #include "kit/bodytypes.h"
 #include "kit/drumsetfile.h"
+#include "kiteditor/onelinefield.h"
 #include "kiteditor/shownvalue.h"
 
 #include <QComboBox>
@@ -214,11 +215,11 @@ void DrsetWidget::buildForm()
     drsetLoadButton = button(f, "drsetLoadButton", "Load", QRect(110, 7, 40, 21));
     drsetSaveButton = button(f, "drsetSaveButton", "Save", QRect(150, 7, 40, 21));
     drsetNameLabel = label(f, "drsetNameLabel", "Name", QRect(10, 32, 30, 21));
-    drsetNameLineEdit = place(new QLineEdit(f), "drsetNameLineEdit", QRect(40, 32, 150, 20));
+    drsetNameLineEdit = place(oneLineField(f), "drsetNameLineEdit", QRect(40, 32, 150, 20));
     drsetInfoLabel = label(f, "drsetInfoLabel", " Info", QRect(10, 57, 30, 21));
-    drsetInfoLineEdit = place(new QLineEdit(f), "drsetInfoLineEdit", QRect(40, 57, 150, 20));
+    drsetInfoLineEdit = place(oneLineField(f), "drsetInfoLineEdit", QRect(40, 57, 150, 20));
     drsetVersionLabel = label(f, "drsetVersionLabel", "Version", QRect(10, 82, 40, 21));
-    drsetVersionLineEdit = place(new QLineEdit(f), "drsetVersionLineEdit", QRect(50, 82, 130, 20));
+    drsetVersionLineEdit = place(oneLineField(f), "drsetVersionLineEdit", QRect(50, 82, 130, 20));
     drsetLine1 = picture(f, "drsetLine1", "Textures/hline111.bmp", QRect(10, 110, 181, 20));
 
     drumLabel = title(f, "drumLabel", "Drum", QRect(10, 135, 50, 21), 10);
@@ -343,6 +344,7 @@ void DrsetWidget::drsetLoad()
         emit soundClear();
         soundCounter = 0;
         drumSet = DrumSet();
+        drumSet.path = path;
         emit isDrum(false);
         reader->read(drumSet);
     } else if (!path.isEmpty()) {
@@ -364,7 +366,9 @@ void DrsetWidget::drsetSave()
         const MouseGrab grab(this);
         saved = DrumSetFile::write(drumSet, path);
     }
-    if (!saved)
+    if (saved)
+        drumSet.path = path;
+    else
         Dialogs::about(this, "Cannot save file", path);
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/dialogs.h"
 #include "common/panellook.h"
+#include "kiteditor/onelinefield.h"
 #include "kiteditor/shownvalue.h"
 
 #include <QButtonGroup>
@@ -140,7 +141,7 @@ void HitpointWidget::buildHitpointControls()
     hitLabel = title(f, "hitLabel", "> Hitpoint", {10, 10, 60, 20});
     hitCombo = place(new QComboBox(f), "hitCombo", {70, 10, 120, 21});
     label(f, "hitNameLabel", "Name", {10, 35, 40, 20});
-    hitNameLineEdit = place(new QLineEdit(f), "hitNameLineEdit", {70, 35, 121, 20});
+    hitNameLineEdit = place(oneLineField(f), "hitNameLineEdit", {70, 35, 121, 20});
     hitAddButton = button(f, "hitAddButton", "Add", {10, 65, 81, 21});
     hitRemoveButton = button(f, "hitRemoveButton", "Remove", {110, 65, 81, 21});
     label(f, "hitTypeLabel", "Type", {10, 92, 30, 21});

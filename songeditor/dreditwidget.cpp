@@ -544,6 +544,11 @@ void DreditWidget::songSave()
                           {"With drumset", "Only with path", "Storno"}, 0, 2);
     if (mode != 0 && mode != 1)
         return;
+    // A song saved with the path alone must name the file of the kit it plays.
+    if (mode == 1 && drumSet.path.isEmpty()) {
+        Dialogs::about(this, "Save song", "Drumset has no file, save song with drumset together");
+        return;
+    }
     // The kit goes first: when it cannot be written, the song is not touched either.
     const QString kitPath = SongFile::kitBeside(path);
     if (mode == 0 && !drsetSave(kitPath)) {

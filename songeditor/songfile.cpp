@@ -83,14 +83,18 @@ public:
     }
 
 private:
-    // The mode is one digit, and in mode 1 the kit's path follows it at once: a path that begins
-    // with a digit must not run into the mode, nor the song be read from the rest of the line.
+    // The mode is one digit, and in mode 1 the kit's path follows it at once, blanks and all: a
+    // path that begins with a digit must not run into the mode, nor the song be read from the
+    // rest of the line. Line ends written as CRs are no part of it.
     void readModeLine(StoredSong& stored)
     {
-        const QString line = text.readLine().trimmed();
-        stored.mode = modeDigit(line).value_or(0);
+        QString line = text.readLine();
+        while (line.endsWith('\r'))
+            line.chop(1);
+        const qsizetype modeAt = line.indexOf(line.trimmed());
+        stored.mode = modeDigit(line.mid(modeAt)).value_or(0);
         if (stored.mode == 1)
-            stored.kitPath = line.mid(1).simplified().section(' ', 0, 0);
+            stored.kitPath = line.mid(modeAt + 1);
     }
 
     int readTrackCount()

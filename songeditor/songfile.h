@@ -57,8 +57,8 @@ bool opensAsSong(const QString& text);
 // the data cannot hold end it. What is read is brought into range: rhythm 4 or 3, tempo 1..240,
 // lengths 1..rhythm x 8, velocities 0..127, offsets -1..1, volumes 0..100, at least one pattern
 // (an empty one of the rhythm's length), soloCount the number of soloed tracks. The mode is the
-// digit that begins the first line (0 when there is none); in mode 1 the kit path is the first
-// word after it on that line.
+// digit that begins the first line (0 when there is none); in mode 1 the kit path is the rest of
+// that line.
 StoredSong read(QIODevice& device);
 // The same from a file, in mode 0 with the kit beside it as kitPath; nothing when the file cannot
 // be opened or does not open as a song.

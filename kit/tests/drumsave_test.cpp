@@ -13,9 +13,11 @@ QString saveToText(Drum& drum, const QString& soundDir)
 {
     QString text;
     QTextStream stream(&text);
-    drum.save(stream);
     std::vector<SoundCopy> sounds;
     drum.listSounds(sounds);
+    nameCopies(sounds);
+    size_t next = 0;
+    drum.save(stream, sounds, next);
     copySounds(sounds, soundDir);
     stream.flush();
     return text;
@@ -147,6 +149,6 @@ TEST(DrumSave, AMissingSoundWritesTheRecordAndLeavesAnOldCopyAlone)
     tom.addDefaultHitpoints();
     tom.hitpoints[0]->levels[0]->file = dir.filePath("elsewhere/gone.wav");
     tom.hitpoints[0]->levels[0]->sndID = 5;
-    EXPECT_TRUE(saveToText(tom, soundDir).contains("\n5gone.wav\n"));
+    EXPECT_TRUE(saveToText(tom, soundDir).contains("\n0gone.wav\n")) << "the first sound";
     EXPECT_EQ(readAll(soundDir + "gone.wav"), QByteArray("old copy"));
 }

@@ -371,34 +371,84 @@ TEST_F(KitFiles, MissingSoundFilesStillTakeTheirIdentifiers)
     EXPECT_EQ(loaded->kit.allDrums[5]->hitpoints[1]->levels[0]->file, " ");
 }
 
-TEST(DrumSetFileReading, TextsThatBeginLikeANumberLoseThatPartToTheInteger)
+// Files written before numbered sounds by their identifiers and read every digit, and hex, octal
+// and binary numbers, into the number: a name is now the split that the sound folder holds.
+TEST(DrumSetFileReading, LinesWrittenBeforeReadOneDigitAndTheSoundsTheFolderHolds)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath("names.set");
-    // A snare drum whose name starts with a blank, and hit points and sounds named like numbers.
-    writeFile(file, lines(header("1") + drumStart("1", "0", "-1 Snare", "5") +
-                          hitpoint("03", "412.wav") + hitpoint("0bass", "0bass.wav") +
+    const QString folder = dir.filePath("names Sounds/");
+    QDir().mkpath(folder);
+    writeFile(folder + "12.wav", "12");
+    writeFile(folder + "kick.wav", "kick");
+    writeFile(file, lines(header("1") + drumStart("1", "0", "-1 Snare", "6") +
+                          hitpoint("03", "412.wav") + hitpoint("0bass", "12kick.wav") +
                           hitpoint("1other", "0xface.wav") + hitpoint("0 blank", "-2") +
-                          hitpoint("-0x2hex", "0010.wav") + QStringList{"0"}));
+                          hitpoint("-0x2hex", "0010.wav") + hitpoint("x", "kick.wav") +
+                          QStringList{"0"}));
     auto loaded = load(file);
     ASSERT_EQ(loaded->kit.allDrums.size(), 1u);
     const Drum& snare = *loaded->kit.allDrums[0];
     EXPECT_EQ(snare.name, " Snare");
     EXPECT_EQ(snare.priority, -1);
-    ASSERT_EQ(snare.hitpoints.size(), 5u);
-    EXPECT_EQ(snare.hitpoints[0]->hitType, 3);
-    EXPECT_EQ(snare.hitpoints[0]->name, "");
-    EXPECT_EQ(snare.hitpoints[1]->hitType, 0);
-    EXPECT_EQ(snare.hitpoints[1]->name, "ass");
-    EXPECT_EQ(snare.hitpoints[2]->name, "other");
-    EXPECT_EQ(snare.hitpoints[3]->name, " blank");
-    EXPECT_EQ(snare.hitpoints[4]->hitType, -2);
-    EXPECT_EQ(snare.hitpoints[4]->name, "hex");
-    const QString folder = dir.filePath("names Sounds/");
-    EXPECT_EQ(loaded->announced,
-              (QStringList{folder + ".wav", folder + "ass.wav", folder + ".wav", folder + ".wav"}));
+    ASSERT_EQ(snare.hitpoints.size(), 6u);
+    QStringList hits;
+    for (const auto& hit : snare.hitpoints)
+        hits << QString("%1 %2").arg(hit->hitType).arg(hit->name);
+    EXPECT_EQ(hits, (QStringList{"0 3", "0 bass", "1 other", "0  blank", "0 x2hex", "0 x"}));
+    EXPECT_EQ(loaded->announced, (QStringList{folder + "12.wav", folder + "kick.wav",
+                                              folder + "xface.wav", folder + ".wav",
+                                              folder + "kick.wav"}));
     EXPECT_EQ(snare.hitpoints[3]->levels[0]->sndID, -1) << "any negative identifier: no sound";
     EXPECT_EQ(snare.hitpoints[3]->levels[0]->file, " ");
+}
+
+// What a person names and chooses comes back exactly: texts that begin like numbers or with a
+// blank, and different sounds that share a file name.
+TEST(DrumSetFile, NamesAndSoundsComeBackAsTheyWereSaved)
+{
+    // Priority, drum name, hit type, hit-point name, sound file, the copy it comes back from.
+    const QStringList cases[] = {
+        {"0", "Bass drum 22", "0", "2", "a/bass.wav", "bass.wav"},
+        {"-3", "12", "0", "Bell", "a/808 snare.wav", "808 snare.wav"},
+        {"3", " blank", "0", "1st stroke", "a/12.wav", "12.wav"},
+        {"0", "xylo", "5", "0x1f", "a/snare.wav", "snare.wav"},
+        {"-1", "0b1", "1", " rim", "b/snare.wav", "snare 2.wav"},
+        {"1", "-2", "0", "3", "c/snare.wav", "snare.wav"}, // a/snare.wav's bytes: one sound
+        {"2", "b", "4", "xylo", "b/snare.wav", "snare 2.wav"},
+    };
+    QTemporaryDir dir;
+    DrumSet kit;
+    for (const QStringList& c : cases) {
+        QDir(dir.path()).mkpath(c[4].left(1));
+        writeFile(dir.filePath(c[4]), c[4].toUtf8().replace("c/", "a/"));
+        Drum* drum = addRoot(kit, BodyTypes::Tom8);
+        drum->priority = c[0].toInt();
+        drum->name = c[1];
+        drum->hitpoints[0]->hitType = c[2].toInt();
+        drum->hitpoints[0]->name = c[3];
+        setSound(*drum->hitpoints[0], 0, dir.filePath(c[4]), 40 - int(kit.allDrums.size()));
+    }
+    const QString file = dir.filePath("kit.set");
+    ASSERT_TRUE(DrumSetFile::write(kit, file));
+    auto loaded = load(file);
+    ASSERT_EQ(loaded->kit.allDrums.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Drum& drum = *loaded->kit.allDrums[i];
+        const Hitpoint& hit = *drum.hitpoints[0];
+        EXPECT_EQ((QStringList{QString::number(drum.priority), drum.name,
+                               QString::number(hit.hitType), hit.name, cases[i][4],
+                               QFileInfo(hit.levels[0]->file).fileName()}),
+                  cases[i]);
+        EXPECT_EQ(readAll(hit.levels[0]->file), readAll(dir.filePath(cases[i][4])));
+    }
+
+    const QByteArray text = readAll(file);
+    ASSERT_TRUE(DrumSetFile::write(loaded->kit, file));
+    EXPECT_EQ(readAll(file), text) << "saved over itself";
+    ASSERT_TRUE(DrumSetFile::write(load(file)->kit, dir.filePath("again.set")));
+    EXPECT_EQ(readAll(dir.filePath("again.set")), text) << "loaded and saved elsewhere";
+    EXPECT_EQ(QDir(dir.filePath("again Sounds")).entryList(QDir::Files).size(), 5);
 }
 
 TEST(DrumSetFileReading, IdsInTheFileAreIgnoredAndEmptyLevelListsKeepTheDefaultLevel)

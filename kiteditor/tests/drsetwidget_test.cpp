@@ -217,7 +217,9 @@ TEST_F(DrsetPanel, SavesLoadsAndSaysWhatFailed)
     addChild(panel, Kick);
     const QString path = dir.filePath("kit");
     dialogs.fileAnswers = {path};
+    EXPECT_EQ(panel.drumSet.path, "") << "a new kit has no file";
     QTest::mouseClick(panel.drsetSaveButton, Qt::LeftButton);
+    EXPECT_EQ(panel.drumSet.path, path + ".set");
     EXPECT_EQ(readAll(path + ".set").count('\n'), 36);
     EXPECT_TRUE(QFileInfo(dir.filePath("kit Sounds")).isDir());
     EXPECT_EQ(dialogs.fileDialogs.at(0).caption, "Save drumset");
@@ -229,14 +231,19 @@ TEST_F(DrsetPanel, SavesLoadsAndSaysWhatFailed)
     EXPECT_EQ(dialogs.messages[0].caption, "Cannot save file");
     EXPECT_EQ(dialogs.messages[0].text, unwritable + ".set");
     EXPECT_EQ(panel.currentDrum, 0) << "a failed save leaves the selection";
+    EXPECT_EQ(panel.drumSet.path, path + ".set");
 
     panel.priorSlider->setValue(-3);
-    panel.drsetNameLineEdit->setText("Mine");
-    dialogs.fileAnswers = {path + ".set", path + ".set"};
+    paste(panel.drsetNameLineEdit, "Rock\nkit");
+    dialogs.fileAnswers = {dir.filePath("other.set"), path + ".set", dir.filePath("other.set")};
     QTest::mouseClick(panel.drsetSaveButton, Qt::LeftButton);
     QTest::mouseClick(panel.drsetNewButton, Qt::LeftButton);
+    EXPECT_EQ(panel.drumSet.path, "");
     QTest::mouseClick(panel.drsetLoadButton, Qt::LeftButton);
-    EXPECT_EQ(panel.drsetNameLineEdit->text(), "Mine");
+    EXPECT_EQ(panel.drumSet.path, path + ".set");
+    QTest::mouseClick(panel.drsetLoadButton, Qt::LeftButton);
+    EXPECT_EQ(panel.drumSet.path, dir.filePath("other.set"));
+    EXPECT_EQ(panel.drsetNameLineEdit->text(), "Rock kit");
     EXPECT_EQ(rows(), QStringList({"- root -", "  |>  Kick drum 22"}));
     EXPECT_EQ(panel.currentDrum, -1);
     EXPECT_EQ(panel.drumSet.allDrums.at(0)->priority, -3);

@@ -102,6 +102,8 @@ TEST_F(HitpointPanelTest, NothingIsTakenWithoutADrumAndAddNumbersTheNewHitpoint)
     QTest::keyClicks(panel->hitNameLineEdit, "x");
     EXPECT_EQ(drum().hitpoints[3]->name, "3x");
     EXPECT_EQ(panel->hitCombo->itemText(3), "3x");
+    paste(panel->hitNameLineEdit, "Rock\r\nkit\n");
+    EXPECT_EQ(drum().hitpoints[3]->name, "Rock kit ") << "a name stays one line of the file";
 }
 
 TEST_F(HitpointPanelTest, EachAddedLevelTakesTheLowerThirdOfTheLastOne)

@@ -149,12 +149,12 @@ TEST(SongFile, NamesTheSongAndTheKitBesideIt)
     EXPECT_EQ(SongFile::kitBeside("a.b/rock"), "a.set") << "the last dot of the whole path";
 }
 
-TEST(SongFile, TheKitPathIsTheFirstWordOfItsLine)
+TEST(SongFile, TheKitPathIsTheRestOfItsLine)
 {
     const QByteArray song = lines({"4", "99.9", "1", "1", "0", "0", "0", "100", "1", "90", "0"});
     // The first line and the kit path read from it; an empty path must not take the next line.
-    const char* const cases[][2] = {{"1My Kits/rock.set", "My"},
-                                    {"1 Drumsets/default.set\t", "Drumsets/default.set"},
+    const char* const cases[][2] = {{"1/home/me/My Kits/rock.set", "/home/me/My Kits/rock.set"},
+                                    {" 1 kit .set \r", " kit .set "},
                                     {"12024/kit.set", "2024/kit.set"},
                                     {"1", ""}};
     for (const auto& c : cases) {

@@ -152,7 +152,13 @@ TEST_F(SongFiles, FailuresTellThePersonAndKeepWhatWasThere)
     EXPECT_EQ(sent.count() + cleared.count(), 0);
 
     save(editor, path("kept"), 2); // "Storno"
+    // A kit made new in the drum-set editor has no file that a song could name.
+    panel.drumSet.path.clear();
+    save(editor, path("kept"), 1);
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].caption, "Save song");
+    dialogs.messages.clear();
 
     load(editor, path("none.sng"));
     ASSERT_EQ(dialogs.messages.size(), 1u);
