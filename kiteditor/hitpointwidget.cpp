@@ -570,7 +570,10 @@ void HitpointWidget::dynaLoad()
     const bool reload = level().sndID >= 0;
     const QString path = Dialogs::getOpenFileName(nullptr, QString(), "*.wav;;*.mp3",
                                                   reload ? QString() : QString("Load sound"));
-    if (!path.isEmpty() && levelSelected()) {
+    // Refused before anything changes: the level keeps the sound it has.
+    if (!path.isEmpty() && !isSound(path)) {
+        Dialogs::about(this, "Cannot load file", path);
+    } else if (!path.isEmpty() && levelSelected()) {
         level().file = path;
         if (reload)
             emit dynaReloadSignal(level().sndID, path);

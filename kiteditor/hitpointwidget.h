@@ -3,6 +3,7 @@
 #include "kit/drum.h"
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QButtonGroup;
@@ -38,6 +39,8 @@ public:
     int currentHit = -1;
     int currentLevel = -1;
     bool drumShown = false;
+    // Whether a chosen file holds a sound the engine can play; the main window asks the decoder.
+    std::function<bool(const QString& file)> isSound = [](const QString&) { return true; };
 
     QFrame* hitpointFrame = nullptr;
     QLabel* hitLabel = nullptr;

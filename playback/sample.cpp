@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QtEndian>
 #include <algorithm>
 #include <cstring>
 #include <samplerate.h>
@@ -62,13 +63,14 @@ std::vector<float> resampled(const std::vector<float>& stereo, int from, int to)
     return out;
 }
 
-std::unique_ptr<Sample> decode(SNDFILE* file, const SF_INFO& info, int rate)
+// At most `sourceFrames` of the file's frames are read.
+std::unique_ptr<Sample> decode(SNDFILE* file, const SF_INFO& info, int rate, int64_t sourceFrames)
 {
     if (!file || info.channels < 1 || info.channels > SampleLimits::maxChannels ||
         info.samplerate < SampleLimits::minRate || info.samplerate > SampleLimits::maxRate)
         return nullptr;
     const std::vector<float> stereo =
-        readStereo(file, info.channels, std::min(maxSourceFrames, maxSeconds * info.samplerate));
+        readStereo(file, info.channels, std::min(sourceFrames, maxSeconds * info.samplerate));
     if (stereo.empty())
         return nullptr;
     auto sample = std::make_unique<Sample>();
@@ -150,6 +152,64 @@ bool isMpegFrame(const QByteArray& head)
     return head.size() >= 2 && quint8(head[0]) == 0xff && (quint8(head[1]) & 0xe0) == 0xe0;
 }
 
+// An MPEG audio frame from its header: its length in bytes (0 for no header: a reserved field or
+// free format) and the bits that every frame of its stream repeats (version, layer, rate).
+struct MpegFrame
+{
+    qint64 length = 0;
+    quint32 stream = 0;
+};
+
+MpegFrame mpegFrame(const QByteArray& head)
+{
+    if (head.size() < 4)
+        return {};
+    const auto bits = qFromBigEndian<quint32>(head.constData());
+    const int version = bits >> 19 & 3; // 3 MPEG 1, 2 MPEG 2, 0 MPEG 2.5
+    const int layer = bits >> 17 & 3;   // 3 layer I, 2 layer II, 1 layer III
+    const int bitrateIndex = bits >> 12 & 15;
+    const int rateIndex = bits >> 10 & 3;
+    if (bits >> 21 != 0x7ff || version == 1 || layer == 0 || bitrateIndex == 0 ||
+        bitrateIndex == 15 || rateIndex == 3)
+        return {};
+    // kbit/s by [MPEG 1 or not][layer I, II, III][index]
+    static constexpr int bitrates[2][3][15] = {
+        {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
+         {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
+         {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}},
+        {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},
+         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
+         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}}};
+    static constexpr int rates[3] = {44100, 48000, 32000};
+    const bool mpeg1 = version == 3;
+    const int rate = rates[rateIndex] >> (mpeg1 ? 0 : version == 2 ? 1 : 2);
+    const int bitrate = 1000 * bitrates[mpeg1 ? 0 : 1][3 - layer][bitrateIndex];
+    const int padding = bits >> 9 & 1;
+    const qint64 length = layer == 3             ? (12 * bitrate / rate + padding) * 4
+                          : layer == 1 && !mpeg1 ? 72 * bitrate / rate + padding
+                                                 : 144 * bitrate / rate + padding;
+    return {length, bits & 0xfffe0c00};
+}
+
+QByteArray bytesAt(QIODevice& device, qint64 position, qint64 count)
+{
+    if (position > device.size() || !device.seek(position))
+        return {};
+    return device.read(count);
+}
+
+// Stray bytes that look like a sync are no stream: a frame must be followed by another of the
+// same stream (or by the end of the file) where its length says.
+bool mpegStreamAt(QIODevice& device, qint64 position)
+{
+    const MpegFrame first = mpegFrame(bytesAt(device, position, 4));
+    if (first.length == 0)
+        return false;
+    const qint64 next = position + first.length;
+    const MpegFrame second = mpegFrame(bytesAt(device, next, 4));
+    return next == device.size() || (second.length > 0 && second.stream == first.stream);
+}
+
 // The size of an ID3 tag, from its header: the header, the tag's body and its footer, if any.
 qint64 id3TagSize(const QByteArray& head)
 {
@@ -160,28 +220,43 @@ qint64 id3TagSize(const QByteArray& head)
     return 10 + size + (head[5] & footerFlag ? 10 : 0);
 }
 
+// How many zero bytes and tag headers may lie before an MP3 or FLAC stream (tag bodies are
+// jumped over by their size).
+constexpr qint64 maxLeadIn = 64 * 1024;
+
 // Where the sound that libsndfile is to read starts, or -1 for a file it is not to read.
 // libsndfile guesses a format from the first bytes and parses whatever it finds there, and the
 // parsers of formats that no kit uses can be kept busy by a few bytes: besides WAV (shown through
-// WavView), only FLAC, Ogg and MP3 reach it. An ID3 tag before an MP3 or FLAC stream is cut off
-// here, since libsndfile's own skip of it guesses again at the wrong place.
+// WavView), only FLAC, Ogg and MP3 reach it. ID3 tags and zero padding before an MP3 or FLAC
+// stream are cut off here, since libsndfile's own skip of them guesses again at the wrong place.
 qint64 playedSoundStart(QIODevice& device)
 {
-    QByteArray head(10, '\0');
-    if (!device.seek(0) || device.read(head.data(), head.size()) != head.size())
+    const QByteArray head = bytesAt(device, 0, 10);
+    if (head.size() < 10)
         return -1;
     if (head.startsWith("fLaC") || head.startsWith("OggS") || isMpegFrame(head))
         return 0;
-    if (!head.startsWith("ID3"))
-        return -1;
-    const qint64 start = id3TagSize(head);
-    if (start + 4 > device.size() || !device.seek(start))
-        return -1;
-    head = device.read(4);
-    return head == "fLaC" || isMpegFrame(head) ? start : -1;
+    qint64 position = 0;
+    for (qint64 walked = 0; walked < maxLeadIn;) {
+        const QByteArray next = bytesAt(device, position, 10);
+        if (next.size() == 10 && next.startsWith("ID3")) {
+            position += id3TagSize(next);
+            walked += next.size();
+        } else if (next.startsWith('\0')) {
+            const QByteArray zeros = bytesAt(device, position, maxLeadIn - walked);
+            const qint64 run =
+                std::find_if(zeros.begin(), zeros.end(), [](char c) { return c != '\0'; }) -
+                zeros.begin();
+            position += run;
+            walked += run;
+        } else {
+            return next.startsWith("fLaC") || mpegStreamAt(device, position) ? position : -1;
+        }
+    }
+    return -1;
 }
 
-std::unique_ptr<Sample> decodeDevice(QIODevice& device, int rate)
+std::unique_ptr<Sample> decodeDevice(QIODevice& device, int rate, int64_t sourceFrames)
 {
     const WavView wav = WavView::of(device);
     if (wav.kind == WavView::Damaged)
@@ -196,18 +271,28 @@ std::unique_ptr<Sample> decodeDevice(QIODevice& device, int rate)
     SF_VIRTUAL_IO io{deviceLength, deviceSeek, deviceRead, deviceWrite, deviceTell};
     SF_INFO info{};
     SndfilePtr sndfile(sf_open_virtual(&io, SFM_READ, &info, &file));
-    return decode(sndfile.get(), info, rate);
+    return decode(sndfile.get(), info, rate, sourceFrames);
+}
+
+std::unique_ptr<Sample> decodeFile(const QString& path, int rate, int64_t sourceFrames)
+{
+    // A pipe or device would block the reader: only files are read.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.isSequential())
+        return nullptr;
+    return decodeDevice(file, rate, sourceFrames);
 }
 
 } // namespace
 
 std::unique_ptr<Sample> decodeSampleFile(const QString& path, int rate)
 {
-    // A pipe or device would block the reader: only files are read.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.isSequential())
-        return nullptr;
-    return decodeDevice(file, rate);
+    return decodeFile(path, rate, maxSourceFrames);
+}
+
+bool isSoundFile(const QString& path)
+{
+    return decodeFile(path, 44100, readFrames) != nullptr;
 }
 
 std::unique_ptr<Sample> decodeSampleBytes(const QByteArray& bytes, int rate)
@@ -215,5 +300,5 @@ std::unique_ptr<Sample> decodeSampleBytes(const QByteArray& bytes, int rate)
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    return decodeDevice(buffer, rate);
+    return decodeDevice(buffer, rate, maxSourceFrames);
 }

@@ -20,3 +20,5 @@ struct Sample
 std::unique_ptr<Sample> decodeSampleFile(const QString& path, int rate);
 // The same from bytes in memory.
 std::unique_ptr<Sample> decodeSampleBytes(const QByteArray& bytes, int rate);
+// Whether decodeSampleFile plays the file: its first frames decode.
+bool isSoundFile(const QString& path);

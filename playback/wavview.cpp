@@ -210,7 +210,11 @@ WavView WavView::of(QIODevice& device)
                 return view;
             dataFound = true;
             view.dataOffset = contentAt;
-            view.dataSize = std::min({size, end - contentAt, maxDataSize});
+            // A writer that never finished leaves the size 0 and a RIFF size that ends before
+            // the data: its samples run to the end of the file.
+            const qint64 held = end - contentAt;
+            const bool unfinished = size == 0 && 8 + qint64(reader.value32(riff + 4)) <= contentAt;
+            view.dataSize = std::min({unfinished ? held : size, held, maxDataSize});
         }
         position = contentAt + size + (size & 1);
     }
@@ -222,8 +226,8 @@ WavView WavView::of(QIODevice& device)
 
     const QByteArray formatPad(shown.size() & 1, '\0');
     view.padding = view.dataSize & 1;
-    const auto riffSize = quint32(4 + 8 + shown.size() + formatPad.size() + 8 + view.dataSize +
-                                  view.padding);
+    const auto riffSize =
+        quint32(4 + 8 + shown.size() + formatPad.size() + 8 + view.dataSize + view.padding);
     view.header = (bigEndian ? "RIFX" : "RIFF") + field(riffSize, bigEndian) + "WAVE" + "fmt " +
                   field(quint32(shown.size()), bigEndian) + shown + formatPad + "data" +
                   field(quint32(view.dataSize), bigEndian);

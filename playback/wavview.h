@@ -30,7 +30,7 @@ struct WavView
     Kind kind = NotWav;
     QByteArray header;     // "RIFF"/"RIFX" … "data" and its size
     qint64 dataOffset = 0; // where the sample data lies in the file
-    qint64 dataSize = 0;   // as much as the file holds of it
+    qint64 dataSize = 0;   // as much as the file holds of it (all of the rest if unfinished)
     // Zero bytes to show after the data: libsndfile skips an odd data chunk with its pad byte, and
     // where that skip fails it reads on into the sample data as if it were chunks.
     qint64 padding = 0;

@@ -7,6 +7,7 @@
 #include "kiteditor/drsetwidget.h"
 #include "kiteditor/hitpointwidget.h"
 #include "playback/noteparser.h"
+#include "playback/sample.h"
 #include "playback/soundengine.h"
 #include "songeditor/dreditor.h"
 #include "songeditor/dreditwidget.h"
@@ -349,6 +350,7 @@ void olmWindow::connectDrsetEditor()
         connect(sound, &SoundEngine::sendID, hits, &HitpointWidget::recvSndID),
         connect(kit, &DrsetWidget::soundClear, sound, &SoundEngine::soundClear),
     };
+    hits->isSound = isSoundFile;
 }
 
 // Undoes exactly the links the window made for the mode it leaves: what Qt or anyone else linked

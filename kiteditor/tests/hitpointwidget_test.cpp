@@ -1,5 +1,6 @@
 #include "kiteditor/tests/kiteditor.h"
 #include "testing/qstringprinter.h"
+#include "testing/testfiles.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -226,6 +227,34 @@ TEST_F(HitpointPanelTest, SoundsLoadIntoTheSelectedLevelAndAreReleasedWithIt)
     EXPECT_EQ(log.mid(log.size() - 2), QStringList({"send", "update 3"}));
     EXPECT_EQ(engine->kitSounds.size(), 3u);
     EXPECT_EQ(panel->currentLevel, 0);
+}
+
+TEST_F(HitpointPanelTest, AFileThatHoldsNoSoundIsRefusedAndTheLevelKeepsItsOwn)
+{
+    add("a", {{"Snare-Hardest.wav", 0, 127, 85}, {"", -1, 84, 0}});
+    show(1);
+    const QString text = folder.filePath(".wav");
+    writeFile(text, "no sound at all\n");
+    dialogs.fileAnswers = {text, text};
+    click(panel->soundLoadButton);
+    choose(panel->dynaCombo, 1);
+    click(panel->soundLoadButton);
+
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    for (const RecordingDialogs::Shown& shown : dialogs.messages) {
+        EXPECT_EQ(shown.caption, "Cannot load file");
+        EXPECT_EQ(shown.text, text);
+    }
+    EXPECT_TRUE(only("add|reload").isEmpty());
+    EXPECT_EQ(engine->kitSounds.size(), 1u);
+    EXPECT_EQ(levelOf(0, 0).file, "Snare-Hardest.wav");
+    EXPECT_EQ(levelOf(0, 0).sndID, 0);
+    EXPECT_EQ(levelOf(0, 1).sndID, -1);
+    EXPECT_EQ(panel->soundNameLabel->text(), " - no sound - ");
+    log.clear();
+    click(panel->findChild<QPushButton*>("velo120Button"));
+    EXPECT_EQ(log, QStringList({"play 0 128"}));
+    EXPECT_NE(firstSounding(render(engine->soundLayer(), block)), -1) << "the old sound plays";
 }
 
 TEST_F(HitpointPanelTest, PositionsShowTruncatedCentimetresAndDragsStopAt999Metres)

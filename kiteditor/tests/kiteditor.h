@@ -32,6 +32,7 @@ inline void wireKitEditor(DrsetWidget& drsetPanel, HitpointWidget& hitpointPanel
     QObject::connect(&hitpointPanel, &H::playSound, &engine, &S::play);
     QObject::connect(&engine, &S::sendID, &hitpointPanel, &H::recvSndID);
     QObject::connect(&drsetPanel, &D::soundClear, &engine, &S::soundClear);
+    hitpointPanel.isSound = isSoundFile;
 }
 
 // Both panels of the drum-set editor with the real sound engine, wired and refreshed as the main

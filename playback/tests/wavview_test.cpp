@@ -176,6 +176,8 @@ TEST(WavView, NoSoundFileKeepsTheDecoderFromReturning)
         {"unknown sub-format", riffWave(extensible(1, 44100, 2, 0x55), "abcd"), refused},
         {"extensible cut short", riffWave(extensible(1, 44100, 2, 1).left(24), "ab"), refused},
         {"ID3 tag before a WAV", id3Tag + readAll(corpus + "/looping-list.wav"), refused},
+        {"zeros round a stray sync",
+         QByteArray(1500, '\0') + "\xff\xfb\x90\xc4" + QByteArray(900, '\0'), refused},
         {"AIFF", readAll(corpus + "/drum.aiff"), refused},
         {"2000 chunks before the data", wav(QByteArray("junk\0\0\0\0", 8).repeated(2000)), refused},
     };
@@ -200,15 +202,24 @@ TEST(WavView, NoSoundFileKeepsTheDecoderFromReturning)
     }
 }
 
-// The compressed encodings play through the file's own format chunk.
+// The compressed encodings play through the file's own format chunk; a WAV whose writer never
+// finished plays its whole frames up to the end of the file; ID3 tags and zero bytes before an
+// MP3 are passed over.
 TEST(WavView, EveryEncodingTheDecoderReadsPlays)
 {
-    const std::pair<const char*, int64_t> seeds[] = {{"ima-adpcm.wav", 505}, {"ms-adpcm.wav", 500},
-                                                     {"gsm610.wav", 640},    {"g721.wav", 480},
-                                                     {"nms-adpcm.wav", 480}, {"mpeg.wav", 1728}};
-    for (const auto& [name, frames] : seeds) {
+    const std::tuple<const char*, int, int64_t> seeds[] = {{"ima-adpcm.wav", 8000, 505},
+                                                           {"ms-adpcm.wav", 8000, 500},
+                                                           {"gsm610.wav", 8000, 640},
+                                                           {"g721.wav", 8000, 480},
+                                                           {"nms-adpcm.wav", 8000, 480},
+                                                           {"mpeg.wav", 8000, 1728},
+                                                           {"unfinished.wav", 8000, 16},
+                                                           {"zeros-before.mp3", 44100, 1200},
+                                                           {"id3-zeros-before.mp3", 44100, 1200},
+                                                           {"two-id3-before.mp3", 44100, 1200}};
+    for (const auto& [name, rate, frames] : seeds) {
         const auto sample =
-            decodeSampleBytes(readAll(OLMIRA_SAMPLE_CORPUS "/" + QString(name)), 8000);
+            decodeSampleBytes(readAll(OLMIRA_SAMPLE_CORPUS "/" + QString(name)), rate);
         ASSERT_NE(sample, nullptr) << name;
         EXPECT_EQ(sample->frameCount(), frames) << name;
         const auto [low, high] = std::minmax_element(sample->frames.begin(), sample->frames.end());
