@@ -52,6 +52,9 @@ TEST_F(AudioThreadTest, TicksAndSoundsCrossBetweenTheAudioAndTheGuiThread)
 
         QEventLoop loop;
         QObject::connect(&engine, &SoundEngine::timerEvent, &engine, [&] {
+            // Ticks already queued when the loop is told to quit are still delivered.
+            if (ticks.size() == tickCount)
+                return;
             ticks.push_back(layer.tickFrame());
             if (firstDue < 0)
                 firstDue = layer.tickFrame() + layer.latencyFrames();
