@@ -29,6 +29,11 @@ void DrumSet::addChildDrum(Drum& parent, Drum* child)
     const auto last = std::find(allDrums.begin(), allDrums.end(), &lastOfSubtree(parent));
     allDrums.insert(last == allDrums.end() ? last : last + 1, child);
     parent.addChild(child);
+    numberDrums();
+}
+
+void DrumSet::numberDrums()
+{
     for (std::size_t i = 0; i < allDrums.size(); ++i)
         allDrums[i]->id = int(i);
 }

@@ -23,6 +23,8 @@ public:
     // Makes a new drum the last child of parent and enters it into allDrums after the parent's
     // subtree; every drum's id follows its new index.
     void addChildDrum(Drum& parent, Drum* child);
+    // Gives every drum its index in allDrums as its id.
+    void numberDrums();
 
     // Room positions of every hit point, from the drums' own transforms; the kit's own transform
     // is not part of them.

@@ -504,8 +504,7 @@ void DrsetWidget::dropRemovedDrums()
     auto& all = drumSet.allDrums;
     all.erase(std::remove_if(all.begin(), all.end(), [](const Drum* d) { return d->id == -1; }),
               all.end());
-    for (std::size_t i = 0; i < all.size(); ++i)
-        all[i]->id = int(i);
+    drumSet.numberDrums();
 }
 
 void DrsetWidget::drLoad() {}
