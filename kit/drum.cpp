@@ -226,13 +226,32 @@ bool copyFile(QFile& in, const QString& target)
     return got == 0 && out.flush();
 }
 
+// A line break (CRLF, LF or CR) becomes one blank.
+QString oneLine(QString name)
+{
+    return name.replace(QLatin1String("\r\n"), QLatin1String(" "))
+        .replace('\r', ' ')
+        .replace('\n', ' ');
+}
+
 } // namespace
 
-void nameCopies(std::vector<SoundCopy>& sounds)
+void nameCopies(std::vector<SoundCopy>& sounds, const QString& folder)
 {
+    const QString folderPath = QDir(folder).canonicalPath();
+    const auto staysInFolder = [&folderPath](const SoundCopy& sound) {
+        return !folderPath.isEmpty() && sound.name == oneLine(sound.name) &&
+               QDir(QFileInfo(sound.source).absolutePath()).canonicalPath() == folderPath;
+    };
     QHash<QString, QString> sourceOfName;
+    for (const SoundCopy& sound : sounds)
+        if (staysInFolder(sound) && !sourceOfName.contains(sound.name))
+            sourceOfName.insert(sound.name, sound.source);
     for (SoundCopy& sound : sounds) {
-        const QString fileName = sound.name;
+        if (staysInFolder(sound))
+            continue;
+        const QString fileName = oneLine(sound.name);
+        sound.name = fileName;
         for (int n = 2;; ++n) {
             const auto owner = sourceOfName.constFind(sound.name);
             if (owner == sourceOfName.cend()) {

@@ -78,10 +78,12 @@ private:
     void applyMovingPart(GlMatrix& frame) const;
 };
 
-// Gives different sounds that share a file name copies of their own: the second is named
-// "snare 2.wav", the next "snare 3.wav"... The same file, or one with the same bytes, shares the
-// first one's copy.
-void nameCopies(std::vector<SoundCopy>& sounds);
+// Names the copies of the sounds in the sound folder that a kit is saved into. A sound the folder
+// already holds keeps its name there, since other levels may read it. A sound from elsewhere takes
+// a name that no other sound of the kit holds in the folder: different sounds of one file name
+// get "snare 2.wav", "snare 3.wav"...; the same file, or one with the same bytes, shares a copy. A
+// line break or CR in a name becomes a blank, so that the kit file keeps one field a line.
+void nameCopies(std::vector<SoundCopy>& sounds, const QString& folder = QString());
 
 // Copies the sounds into the folder of a kit being saved, all or none: the copies are made beside
 // the folder's files and take their names only once every one is complete, so a copy that fails

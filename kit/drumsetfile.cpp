@@ -25,13 +25,45 @@ QString readFileText(const QString& path)
 }
 
 // The kit's sounds in file order, each named as its copy in the sound folder.
-std::vector<SoundCopy> kitSounds(const DrumSet& kit)
+std::vector<SoundCopy> kitSounds(const DrumSet& kit, const QString& folder)
 {
     std::vector<SoundCopy> sounds;
     for (const auto& drum : kit.rootDrums)
         drum->listSounds(sounds);
-    nameCopies(sounds);
+    nameCopies(sounds, folder);
     return sounds;
+}
+
+// When each kit file was last written in this run: places known before that are out of date.
+QHash<QString, std::uint64_t>& lastWrites()
+{
+    static QHash<QString, std::uint64_t> writes;
+    return writes;
+}
+
+// After a save the kit names what its file names: each level its copy in the sound folder, each
+// hit point its place in the file.
+void rememberSave(const Drum& drum, const QString& kitFile, std::uint64_t stamp,
+                  const QString& folder, const std::vector<SoundCopy>& sounds, size_t& nextSound,
+                  int& nextPlace)
+{
+    for (const auto& hitpoint : drum.hitpoints) {
+        hitpoint->filePlaces->insert(kitFile, {nextPlace++, stamp});
+        for (const auto& level : hitpoint->levels)
+            if (level->sndID >= 0)
+                level->file = folder + '/' + sounds[nextSound++].name;
+    }
+    for (const Node* child : drum.children)
+        rememberSave(static_cast<const Drum&>(*child), kitFile, stamp, folder, sounds, nextSound,
+                     nextPlace);
+}
+
+std::vector<size_t> hitpointCounts(const DrumSet& kit)
+{
+    std::vector<size_t> counts;
+    for (const Drum* drum : kit.allDrums)
+        counts.push_back(drum->hitpoints.size());
+    return counts;
 }
 
 bool writeRecords(const DrumSet& kit, const std::vector<SoundCopy>& sounds, QIODevice& device)
@@ -61,6 +93,37 @@ QString DrumSetFile::withExtension(const QString& path)
     return path.endsWith(".set") ? path : path + ".set";
 }
 
+QString DrumSetFile::fileKey(const QString& path)
+{
+    const QFileInfo file(path);
+    const QString canonical = file.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(file.absoluteFilePath()) : canonical;
+}
+
+int DrumSetFile::placeIn(const FilePlaces& places, const QString& kitFile)
+{
+    const auto known = places.constFind(kitFile);
+    if (known == places.cend() || known->stamp < lastWrites().value(kitFile))
+        return -1;
+    return known->place;
+}
+
+bool DrumSetFile::givesBack(const DrumSet& kit)
+{
+    if (kit.path.isEmpty())
+        return false;
+    const QString kitFile = fileKey(kit.path);
+    int place = 0;
+    for (const Drum* drum : kit.allDrums)
+        for (const auto& hitpoint : drum->hitpoints)
+            if (placeIn(*hitpoint->filePlaces, kitFile) != place++)
+                return false;
+    int sounds = 0, drums = 0;
+    DrumSet onDisk;
+    DrumSetReader(kit.path, sounds, drums, [](const QString&) {}).read(onDisk);
+    return hitpointCounts(onDisk) == hitpointCounts(kit);
+}
+
 bool DrumSetFile::opensAsKit(const QString& text)
 {
     StreamText opening(text);
@@ -72,27 +135,38 @@ bool DrumSetFile::opensAsKit(const QString& text)
     return opening.takeInt().has_value();
 }
 
-bool DrumSetFile::write(const DrumSet& kit, const QString& path)
+bool DrumSetFile::write(DrumSet& kit, const QString& path)
 {
     if (path.isEmpty())
         return false;
     const QString folder = soundFolder(path);
     const bool madeFolder = !QFileInfo::exists(folder) && QDir().mkdir(folder);
-    const std::vector<SoundCopy> sounds = kitSounds(kit);
+    const std::vector<SoundCopy> sounds = kitSounds(kit, folder);
 
     // The sounds take their place only once the records are written, and the kit file only once
     // the sounds are in place: a save that fails leaves the old kit and its sounds together.
     QSaveFile file(path);
     const bool saved = file.open(QIODevice::WriteOnly) && writeRecords(kit, sounds, file) &&
                        copySounds(sounds, folder) && file.commit();
-    if (!saved && madeFolder)
-        QDir().rmdir(folder);
-    return saved;
+    if (!saved) {
+        if (madeFolder)
+            QDir().rmdir(folder);
+        return false;
+    }
+    // The kit now plays what its file names: a later save finds every sound in the folder.
+    const QString kitFile = fileKey(path);
+    const std::uint64_t stamp = newIdentity();
+    lastWrites().insert(kitFile, stamp);
+    size_t nextSound = 0;
+    int nextPlace = 0;
+    for (const auto& drum : kit.rootDrums)
+        rememberSave(*drum, kitFile, stamp, folder, sounds, nextSound, nextPlace);
+    return true;
 }
 
 bool DrumSetFile::write(const DrumSet& kit, QIODevice& device)
 {
-    return writeRecords(kit, kitSounds(kit), device);
+    return writeRecords(kit, kitSounds(kit, QString()), device);
 }
 
 DrumSetReader::DrumSetReader(const QString& path, int& soundCounter, int& drumCounter,
@@ -112,8 +186,9 @@ DrumSetReader::DrumSetReader(QString content, const QString& path, int& soundCou
                              int& drumCounter, SoundAnnouncer addSound)
     : kitHeader(DrumSetFile::opensAsKit(content)),
       text(std::make_unique<StreamText>(std::move(content))),
-      soundFolderSlash(DrumSetFile::soundFolder(path) + "/"), soundCounter(soundCounter),
-      drumCounter(drumCounter), addSound(std::move(addSound))
+      soundFolderSlash(DrumSetFile::soundFolder(path) + "/"), kitFile(DrumSetFile::fileKey(path)),
+      readStamp(newIdentity()), soundCounter(soundCounter), drumCounter(drumCounter),
+      addSound(std::move(addSound))
 {
 }
 
@@ -188,6 +263,8 @@ void DrumSetReader::readHitpoint(Drum& drum)
 {
     auto hitpoint = std::make_shared<Hitpoint>();
     drum.hitpoints.push_back(hitpoint);
+    hitpoint->filePlaces->insert(kitFile, {hitpointsRead, readStamp});
+    hitpoint->loadPlace = hitpointsRead++;
     hitpoint->hitType = text->readDigit();
     hitpoint->name = text->readLine();
     hitpoint->veloToVol = text->readInt();

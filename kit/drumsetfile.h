@@ -22,12 +22,26 @@ QString withExtension(const QString& path);
 // Writes the kit to path, creating its sound folder when nothing of that name exists and copying
 // every sound into it (different sounds of one file name each under a name of its own, see
 // nameCopies). The file is replaced only by a complete one: returns false, leaving any
-// old file as it was, when it cannot be written. An empty path writes nothing.
-bool write(const DrumSet& kit, const QString& path);
+// old file as it was, when it cannot be written. An empty path writes nothing. After a save the
+// kit's levels read the copies just written, and its hit points know their places in the file.
+bool write(DrumSet& kit, const QString& path);
 
 // Writes the kit's records alone to an open device: no folder is made and no sound copied.
 // Returns false when the device did not take them all.
 bool write(const DrumSet& kit, QIODevice& device);
+
+// The name by which a kit file is known among the files that hold a hit point: one file always
+// gives the same name, however its path is written.
+QString fileKey(const QString& path);
+
+// The place at which the kit file holds the hit point of these places; -1 where it holds none, or
+// where the file has been written since that place was known.
+int placeIn(const FilePlaces& places, const QString& kitFile);
+
+// Whether loading the kit's file gives every hit point back at its place, and so every song row
+// its hit point: each hit point is held by that file at its place in the kit, and the file holds
+// as many drums, each with as many hit points.
+bool givesBack(const DrumSet& kit);
 
 // Whether the text opens as a kit: after the three text lines of its name, info and version, the
 // nine numbers of the kit's transform and the number of root drums. A kit cut short after these
@@ -78,9 +92,12 @@ private:
     bool kitHeader;
     std::unique_ptr<StreamText> text;
     QString soundFolderSlash;
+    QString kitFile;
+    std::uint64_t readStamp;
     int& soundCounter;
     int& drumCounter;
     SoundAnnouncer addSound;
     int records = 0;
     int soundsRead = 0;
+    int hitpointsRead = 0;
 };

@@ -19,10 +19,18 @@ Hitpoint::Hitpoint(const QString& name, float x, float y, float z, int hitType, 
 Hitpoint::Hitpoint(const Hitpoint& other)
     : name(other.name), x(other.x), y(other.y), z(other.z), veloToVol(other.veloToVol),
       hitType(other.hitType), selected(other.selected), worldX(other.worldX), worldY(other.worldY),
-      worldZ(other.worldZ), identity(other.identity)
+      worldZ(other.worldZ), identity(other.identity), filePlaces(other.filePlaces),
+      loadPlace(other.loadPlace)
 {
     for (const auto& level : other.levels)
         levels.push_back(std::make_unique<DynaLevel>(*level));
+}
+
+void Hitpoint::takePlaceOf(const Hitpoint& replaced)
+{
+    identity = replaced.identity;
+    filePlaces = replaced.filePlaces;
+    loadPlace = replaced.loadPlace;
 }
 
 void Hitpoint::addDynaLevel(const char* file, int sndID, int maxVelo, int minVelo)

@@ -516,11 +516,15 @@ void DrsetWidget::drTypeSel(int index)
     Drum* drum = selectedDrum();
     if (!drum || index < 0 || index >= int(comboTypes.size()) || comboTypes[index] == drum->type)
         return;
-    // The drum keeps its permissions, children limits, priority and animation kind.
+    // The drum keeps its permissions, children limits, priority and animation kind; its new hit
+    // points take over the song rows of the old ones in order.
     drum->type = comboTypes[index];
     drum->name = drumBodyCombo->currentText();
+    const std::vector<std::shared_ptr<Hitpoint>> replaced = std::move(drum->hitpoints);
     drum->hitpoints.clear();
     drum->addDefaultHitpoints();
+    for (std::size_t h = 0; h < std::min(replaced.size(), drum->hitpoints.size()); ++h)
+        drum->hitpoints[h]->takePlaceOf(*replaced[h]);
     updateAll();
 }
 

@@ -19,6 +19,7 @@
 #include <QSpinBox>
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <unordered_map>
 
 namespace {
@@ -43,8 +44,8 @@ bool isHiHat(int type)
     return type == BodyTypes::HiHat || type == BodyTypes::HiHatStand;
 }
 
-// A step plays two notes by hand, one by each foot. A hit point is struck by the limb its hit type
-// names; the note travels in the event of the limb its drum's body type names.
+// A step plays two notes by hand, one by each foot: a note travels in the event of the limb that
+// its drum's body type names.
 enum Limb
 {
     Hands,
@@ -52,13 +53,6 @@ enum Limb
     LeftFoot
 };
 constexpr int notesPerStep[] = {2, 1, 1};
-
-Limb strikingLimb(int hitType)
-{
-    if (hitType == Hitpoint::RightFoot)
-        return RightFoot;
-    return hitType == Hitpoint::LeftFoot ? LeftFoot : Hands;
-}
 
 Limb playingLimb(int bodyType)
 {
@@ -121,6 +115,16 @@ QLCDNumber* addDisplay(QWidget* parent, const char* name)
 }
 
 const QStringList offsetEntriesInFour = {"0", "+1/3", "-1/3"};
+
+// Where kit files hold a hit point as they stand now.
+std::vector<std::pair<QString, int>> heldAt(const FilePlaces& places)
+{
+    std::vector<std::pair<QString, int>> held;
+    for (const QString& file : places.keys())
+        if (const int place = DrumSetFile::placeIn(places, file); place >= 0)
+            held.emplace_back(file, place);
+    return held;
+}
 
 // Row t becomes the row that stood at sources[t], or fresh where that is -1 or missing.
 template <typename Row>
@@ -304,33 +308,22 @@ void DreditWidget::showPatternControls(const Pattern& pattern)
     patLenSpin->setValue(pattern.length);
 }
 
-// An edited kit (the same kit, handed back by the drum-set editor) keeps every row with its hit
-// point; another kit takes the rows as they stand, by index.
+// Every row goes with its hit point (rowSources); a hit point without one gets an empty row.
 void DreditWidget::refreshTracks()
 {
     const std::vector<TrackRef> previous = std::move(tracks);
     emit clearTracks();
     tracks.clear();
-    trackCount = 0;
     for (std::size_t d = 0; d < drumSet.allDrums.size(); ++d) {
         const auto& hitpoints = drumSet.allDrums[d]->hitpoints;
         for (std::size_t h = 0; h < hitpoints.size(); ++h) {
             emit addTrack(hitpoints[h]->name);
-            tracks.emplace_back(int(d), int(h), hitpoints[h]->identity);
-            ++trackCount;
+            tracks.emplace_back(int(d), int(h), *hitpoints[h]);
         }
     }
-    if (drumSet.identity == tracksKit)
-        followHitpoints(previous);
+    trackCount = int(tracks.size());
+    takeRows(rowSources(previous));
     tracksKit = drumSet.identity;
-    muted.resize(trackCount, false);
-    soloed.resize(trackCount, false);
-    volume.resize(trackCount, 100);
-    for (int t = std::max(song.tracks, 0); t < trackCount; ++t) {
-        muted[t] = false;
-        soloed[t] = false;
-        volume[t] = 100;
-    }
     // A soloed track that was dropped or reset must not keep every other track silent.
     soloCount = int(std::count(soloed.begin(), soloed.end(), true));
     tellStrips();
@@ -338,18 +331,43 @@ void DreditWidget::refreshTracks()
     refreshPat();
 }
 
-// Rows of removed hit points go, a new hit point gets a fresh row; the song's track count becomes
-// the new one, so that the steps by index below keep what was moved here.
-void DreditWidget::followHitpoints(const std::vector<TrackRef>& previous)
+// The row that each track takes from the previous ones, -1 for a new, empty row. The same kit,
+// edited, keeps each row with its hit point. Another kit that holds hit points of the rows (their
+// kit file loaded again) takes each row back where that file holds its hit point. A kit that has
+// nothing of the rows takes them by its places as it was loaded, and one made new, as they stand.
+std::vector<int> DreditWidget::rowSources(const std::vector<TrackRef>& previous) const
 {
-    std::unordered_map<std::uint64_t, int> rowBefore;
-    for (std::size_t t = 0; t < previous.size(); ++t)
-        rowBefore.emplace(previous[t].identity, int(t));
-    std::vector<int> sources;
-    for (const TrackRef& track : tracks) {
-        const auto row = rowBefore.find(track.identity);
-        sources.push_back(row == rowBefore.end() ? -1 : row->second);
+    std::unordered_map<std::uint64_t, int> byIdentity;
+    std::map<std::pair<QString, int>, int> byFilePlace;
+    for (std::size_t t = 0; t < previous.size(); ++t) {
+        byIdentity.emplace(previous[t].identity, int(t));
+        for (const auto& held : heldAt(*previous[t].filePlaces))
+            byFilePlace.emplace(held, int(t));
     }
+    const auto rowOf = [&](const TrackRef& track) {
+        if (const auto row = byIdentity.find(track.identity); row != byIdentity.end())
+            return row->second;
+        for (const auto& held : heldAt(*track.filePlaces))
+            if (const auto row = byFilePlace.find(held); row != byFilePlace.end())
+                return row->second;
+        return -1;
+    };
+    std::vector<int> sources;
+    for (const TrackRef& track : tracks)
+        sources.push_back(rowOf(track));
+    if (drumSet.identity == tracksKit ||
+        std::any_of(sources.begin(), sources.end(), [](int row) { return row >= 0; }))
+        return sources;
+    const bool loaded = std::any_of(tracks.begin(), tracks.end(),
+                                    [](const TrackRef& track) { return track.loadPlace >= 0; });
+    for (std::size_t t = 0; t < tracks.size(); ++t)
+        sources[t] = loaded ? tracks[t].loadPlace : int(t);
+    return sources;
+}
+
+// Row t of every pattern, the copied one, and the strips becomes the row that stood at sources[t].
+void DreditWidget::takeRows(const std::vector<int>& sources)
+{
     for (Pattern& pattern : song.patterns)
         reorder(pattern.cells, sources, Pattern::Track{});
     if (clipboard)
@@ -427,29 +445,25 @@ void DreditWidget::pressed(int cell, int track)
     emit refresh(cell, track, 0, 0.0f);
 }
 
-// A step holds at most one hi-hat note (hi-hat or pedal) and one note per drum, and only the
-// notes its limbs play: an accepted note is never dropped when the step plays.
+// A step holds at most one hi-hat note (hi-hat or pedal), one note per drum, and only the notes
+// its events carry: an accepted note is never dropped when the step plays.
 bool DreditWidget::refused(const Pattern& pattern, int cell, int track) const
 {
     const Drum& drum = *drumOf(track);
-    const Limb struckBy = strikingLimb(hitpointOf(track)->hitType);
     const Limb playedBy = playingLimb(drum.type);
-    int hiHats = 0, struckAlike = 0, playedAlike = 0;
+    int hiHats = 0, playedAlike = 0;
     bool sameDrum = false;
     const int rows = std::min(int(tracks.size()), int(pattern.cells.size()));
     for (int t = 0; t < rows; ++t) {
-        const Hitpoint* other = hitpointOf(t);
-        if (t == track || !other || pattern.cells[size_t(t)][size_t(cell)].velocity <= 0)
+        if (t == track || !hitpointOf(t) || pattern.cells[size_t(t)][size_t(cell)].velocity <= 0)
             continue;
         hiHats += isHiHat(drumOf(t)->type);
         sameDrum = sameDrum || tracks[size_t(t)].drum == tracks[size_t(track)].drum;
-        struckAlike += strikingLimb(other->hitType) == struckBy;
         playedAlike += playingLimb(drumOf(t)->type) == playedBy;
     }
     if (isHiHat(drum.type) && hiHats > 0)
         return true;
-    return sameDrum || struckAlike >= notesPerStep[struckBy] ||
-           playedAlike >= notesPerStep[playedBy];
+    return sameDrum || playedAlike >= notesPerStep[playedBy];
 }
 
 void DreditWidget::enterNote(Pattern& pattern, int cell, int track)
@@ -544,9 +558,14 @@ void DreditWidget::songSave()
                           {"With drumset", "Only with path", "Storno"}, 0, 2);
     if (mode != 0 && mode != 1)
         return;
-    // A song saved with the path alone must name the file of the kit it plays.
+    // A song saved with the path alone must name the file of the kit it plays, and that file must
+    // give every row its hit point.
     if (mode == 1 && drumSet.path.isEmpty()) {
         Dialogs::about(this, "Save song", "Drumset has no file, save song with drumset together");
+        return;
+    }
+    if (mode == 1 && !DrumSetFile::givesBack(drumSet)) {
+        Dialogs::about(this, "Save song", "Drumset was changed, save song with drumset together");
         return;
     }
     // The kit goes first: when it cannot be written, the song is not touched either.

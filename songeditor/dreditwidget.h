@@ -150,7 +150,8 @@ private:
     const Hitpoint* hitpointOf(int track) const;
     bool refused(const Pattern& pattern, int cell, int track) const;
     void enterNote(Pattern& pattern, int cell, int track);
-    void followHitpoints(const std::vector<TrackRef>& previous);
+    std::vector<int> rowSources(const std::vector<TrackRef>& previous) const;
+    void takeRows(const std::vector<int>& sources);
     void tellStrips();
     void showPatternControls(const Pattern& pattern);
     void playStep();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/hitpoint.h"
+
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -45,16 +47,19 @@ public:
     float tempo = 120.0f;
 };
 
-// Which hit point of which drum of the kit a track plays, and that hit point's identity, by
-// which the track's row finds it again after the kit is edited.
+// Which hit point of which drum of the kit a track plays, and what the track's row finds that hit
+// point by when the kit changes: its identity, the kit files that hold it, its place as loaded.
 struct TrackRef
 {
-    TrackRef(int drum, int hitpoint, std::uint64_t identity = 0)
-        : drum(drum), hitpoint(hitpoint), identity(identity)
+    TrackRef(int drum, int hitpoint, const Hitpoint& played)
+        : drum(drum), hitpoint(hitpoint), identity(played.identity), filePlaces(played.filePlaces),
+          loadPlace(played.loadPlace)
     {
     }
 
     int drum;
     int hitpoint;
     std::uint64_t identity;
+    std::shared_ptr<const FilePlaces> filePlaces;
+    int loadPlace;
 };

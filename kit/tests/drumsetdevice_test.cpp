@@ -31,7 +31,7 @@ TEST(DrumSetDevice, ADeviceTakesTheFilesTextAndTheDiskIsLeftAlone)
 {
     QTemporaryDir dir;
     writeFile(dir.filePath("snare.wav"), "sound");
-    const DrumSet kit = snareKit(dir.filePath("snare.wav"));
+    DrumSet kit = snareKit(dir.filePath("snare.wav"));
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     ASSERT_TRUE(DrumSetFile::write(kit, buffer));

@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <map>
+#include <random>
+#include <set>
 #include <string>
 
 namespace {
@@ -304,6 +307,94 @@ TEST_F(KitFiles, SavingOntoTheFileItWasLoadedFromKeepsEverySound)
         EXPECT_EQ(readAll(path("kit Sounds/" + name)), readAll(sample(name))) << name.toStdString();
 }
 
+std::vector<DynaLevel*> soundLevels(const DrumSet& kit)
+{
+    std::vector<DynaLevel*> levels;
+    for (const Drum* drum : kit.allDrums)
+        for (const auto& hitpoint : drum->hitpoints)
+            for (const auto& level : hitpoint->levels)
+                if (level->sndID >= 0)
+                    levels.push_back(level.get());
+    return levels;
+}
+
+// What a person does with a kit's sounds: "give L F" gives the L-th level that has a sound the
+// file F, "save K" and "load K" save to and load from K.set. After every step each level plays
+// what it was given, in memory and in the file; a sound folder holds no sound twice.
+TEST_F(KitFiles, EveryLevelKeepsItsOwnSoundThroughSavesAndLoads)
+{
+    for (const char* other : {"other", "third"}) {
+        QDir(dir.path()).mkpath(other);
+        for (const char* name : {"snare.wav", "hard\nsnare.wav"})
+            writeFile(path(other) + "/" + name, QByteArray(other).repeated(300) + name);
+    }
+    std::vector<QByteArray> given;
+    for (const DynaLevel* level : soundLevels(kit))
+        given.push_back(readAll(level->file));
+    std::map<QString, std::vector<QByteArray>> saved;
+    std::unique_ptr<Loaded> loaded;
+    const auto expectGiven = [&given](const DrumSet& played) {
+        const std::vector<DynaLevel*> levels = soundLevels(played);
+        ASSERT_EQ(levels.size(), given.size());
+        for (size_t i = 0; i < levels.size(); ++i)
+            EXPECT_EQ(readAll(levels[i]->file), given[i]) << "level " << i;
+    };
+    const auto run = [&](const QString& step) {
+        SCOPED_TRACE(step.toStdString());
+        const QString verb = step.section(' ', 0, 0), name = step.section(' ', 1, 1);
+        const QString kitFile = path(name + ".set"), file = path(step.section(' ', 2));
+        DrumSet& inMemory = loaded ? loaded->kit : kit;
+        if (verb == "give") {
+            soundLevels(inMemory).at(name.toUInt())->file = file;
+            given.at(name.toUInt()) = readAll(file);
+        } else if (verb == "save") {
+            std::map<QString, QByteArray> read;
+            for (const DynaLevel* level : soundLevels(inMemory))
+                read[level->file] = readAll(level->file);
+            ASSERT_TRUE(DrumSetFile::write(inMemory, kitFile));
+            for (const auto& [file, bytes] : read)
+                EXPECT_EQ(readAll(file), bytes) << "a save changed a sound that a level reads";
+            for (const DynaLevel* level : soundLevels(inMemory))
+                EXPECT_TRUE(level->file.startsWith(DrumSetFile::soundFolder(kitFile) + "/"));
+            saved[kitFile] = given;
+            expectGiven(load(kitFile)->kit);
+        } else {
+            loaded = load(kitFile);
+            given = saved[kitFile];
+        }
+        expectGiven(loaded ? loaded->kit : kit);
+    };
+
+    // An earlier level given a sound named as a later level's copy, saved three times; two
+    // levels sharing a copy, one given another sound of that name; saved here, elsewhere, here
+    // again; a name that holds a line break.
+    const QStringList steps =
+        QString("save here|load here|give 0 other/snare.wav|save here|save here|save here|"
+                "give 3 here Sounds/snare.wav|save here|load here|give 2 third/snare.wav|"
+                "save here|save there|save here|load here|give 4 other/hard\nsnare.wav|save here|"
+                "load here")
+            .split('|');
+    for (const QString& step : steps)
+        run(step);
+    const QByteArray text = readAll(path("here.set"));
+    run("save here");
+    EXPECT_EQ(readAll(path("here.set")), text) << "a second save writes the same file";
+    for (const QDir folder : {QDir(path("here Sounds")), QDir(path("there Sounds"))}) {
+        std::set<QByteArray> sounds;
+        for (const QString& copy : folder.entryList(QDir::Files))
+            EXPECT_TRUE(sounds.insert(readAll(folder.filePath(copy))).second) << qPrintable(copy);
+    }
+
+    const QStringList choices = QString("give L other/snare.wav|give L third/snare.wav|give L "
+                                        "here Sounds/snare.wav|save here|save there|load here|"
+                                        "load there")
+                                    .split('|');
+    std::mt19937 random(45);
+    for (int i = 0; i < 80 && !HasFailure(); ++i)
+        run(QString(choices[random() % choices.size()])
+                .replace("L", QString::number(random() % 5)));
+}
+
 TEST_F(KitFiles, ASaveThatCannotFinishLeavesTheOldFile)
 {
     const QString file = path("kit.set");
@@ -327,13 +418,18 @@ TEST_F(KitFiles, ASaveThatCannotFinishLeavesTheOldFile)
 TEST_F(KitFiles, ASaveThatCannotFinishLeavesTheOldSoundsBesideTheOldKit)
 {
     const QString file = path("kit.set");
+    QStringList sources;
+    for (const DynaLevel* level : soundLevels(kit))
+        sources << level->file;
     ASSERT_TRUE(DrumSetFile::write(kit, file));
     const QByteArray oldKit = readAll(file);
     const QStringList names = QDir(path("kit Sounds")).entryList(QDir::Files);
     ASSERT_EQ(names.size(), 5);
-    // New recordings under the old names; the largest copy cannot finish.
+    // New recordings under the old names, chosen again; the largest copy cannot finish.
     for (const QString& name : names)
         writeFile(sample(name), name.toUpper().toUtf8().repeated(700));
+    for (DynaLevel* level : soundLevels(kit))
+        level->file = sources.takeFirst();
     kit.name = "Changed";
 
     EXPECT_FALSE(underFileSizeLimit(8000, [&] { return DrumSetFile::write(kit, file); }));

@@ -197,8 +197,9 @@ TEST(WavView, NoSoundFileKeepsTheDecoderFromReturning)
             EXPECT_EQ(sample, nullptr) << qPrintable(c.what);
         else
             ASSERT_NE(sample, nullptr) << qPrintable(c.what);
-        if (sample && c.frames != plays)
+        if (sample && c.frames != plays) {
             EXPECT_EQ(sample->frameCount(), c.frames) << qPrintable(c.what);
+        }
     }
 }
 

@@ -67,8 +67,10 @@ protected:
                                    BodyTypes::Kick, BodyTypes::Crash16, BodyTypes::SnareRamp,
                                    BodyTypes::Tom8, BodyTypes::Kick, BodyTypes::FloorTom});
         panel.refreshTracks();
-        // The default kit's closed hi-hat, and a floor tom played by the left foot.
+        // The default kit's closed hi-hat, a kick struck "by end" and a floor tom by the left
+        // foot: each still travels in its drum's event.
         panel.drumSet.allDrums[1]->hitpoints[1]->hitType = Hitpoint::HiHatClosed;
+        panel.drumSet.allDrums[7]->hitpoints[0]->hitType = Hitpoint::ByEnd;
         panel.drumSet.allDrums[8]->hitpoints[0]->hitType = Hitpoint::LeftFoot;
         panel.show();
         grid.show();
@@ -257,7 +259,7 @@ TEST_F(Panel, RefusedNotesLeaveTheCellAndSoundTheRefusal)
         int clicked;
         bool refused;
     };
-    // The last four: two hands, one note for each foot, and the events the step sends them in.
+    // The last eight: two hands, one note for each foot, each note in its drum's event.
     const Case cases[] = {
         {{HiHatTop}, HiHatFoot, true},          {{HiHatTop}, HiHatSide, true},
         {{HiHatFoot}, HiHatTop, true},          {{HiHatTop}, HiHatTop, false},
@@ -266,7 +268,8 @@ TEST_F(Panel, RefusedNotesLeaveTheCellAndSoundTheRefusal)
         {{SnareMiddle, Tom}, HiHatFoot, false}, {{SnareMiddle, HiHatTop}, Tom, true},
         {{SnareMiddle, HiHatFoot}, Tom, false}, {{Kick, HiHatFoot}, SnareMiddle, false},
         {{SnareMiddle, Tom}, HiHatTop, true},   {{Kick}, SecondKick, true},
-        {{HiHatFoot}, FootTom, true},           {{SnareMiddle, Tom}, FootTom, true},
+        {{HiHatFoot}, FootTom, false},          {{SnareMiddle, Tom}, FootTom, true},
+        {{SecondKick, HiHatTop}, Tom, false},   {{SecondKick, Tom, HiHatTop}, CrashTop, true},
     };
     for (int step = 0; step < int(std::size(cases)); ++step) {
         const Case& c = cases[step];

@@ -181,9 +181,10 @@ TEST(SongFile, EveryTruncationReadsAsFarAsItGoes)
         for (size_t p = 0; p < stored.song.patterns.size(); ++p)
             for (int t = 0; t < stored.song.tracks; ++t)
                 for (int s = 0; s < 32; ++s)
-                    if (stored.song.patterns[p].cells[t][s].velocity > 0)
+                    if (stored.song.patterns[p].cells[t][s].velocity > 0) {
                         ASSERT_EQ(stored.song.patterns[p].cells[t][s].velocity,
                                   full.song.patterns[p].cells[t][s].velocity);
+                    }
         ASSERT_GE(notes(stored.song), kept) << size;
         kept = notes(stored.song);
     }

@@ -532,8 +532,9 @@ TEST_F(Animation, ArmsStayOutOfTheBody)
                 f->deepest = f->stroke;
                 f->deepestAt = nameOf(s) + (s.fromRest ? " from rest" : "");
             }
-            if (f == &bones && s.fromRest)
+            if (f == &bones && s.fromRest) {
                 EXPECT_LE(f->stroke, touch) << qPrintable(nameOf(s)) << " from rest";
+            }
         }
         strokes += last;
     });

@@ -113,7 +113,13 @@ protected:
 
     DreditWidget& panel() const { return *window->dreditPanel; }
     std::string row(int track) const;
-    std::map<std::uint64_t, std::string> compose();
+    struct Row
+    {
+        std::uint64_t identity;
+        QString name;
+        std::string cells;
+    };
+    std::vector<Row> compose();
     QGLWindow& view() const { return *window->qgl; }
 
     int track(const QString& name) const
@@ -422,11 +428,11 @@ std::string MainWindow::row(int t) const
 }
 
 // Fills two patterns, the strips and the clipboard so that no two rows are alike.
-std::map<std::uint64_t, std::string> MainWindow::compose()
+std::vector<MainWindow::Row> MainWindow::compose()
 {
     if (panel().song.patterns.size() < 2)
         click(panel().patAddButton);
-    std::map<std::uint64_t, std::string> rows;
+    std::vector<Row> rows;
     for (std::size_t t = 0; t < panel().tracks.size(); ++t) {
         panel().song.patterns[0].cells[t][t % 16].velocity = int(t) + 1;
         panel().song.patterns[1].cells[t][t * 3 % 16].velocity = 100 - int(t);
@@ -438,29 +444,71 @@ std::map<std::uint64_t, std::string> MainWindow::compose()
         strip.volumeDial->setValue(10 + int(t));
     }
     click(panel().patCopyButton);
-    for (std::size_t t = 0; t < panel().tracks.size(); ++t)
-        rows[hitpoint(panel().drumSet, int(t)).identity] = row(int(t));
+    for (std::size_t t = 0; t < panel().tracks.size(); ++t) {
+        const Hitpoint& hit = hitpoint(panel().drumSet, int(t));
+        rows.push_back({hit.identity, hit.name, row(int(t))});
+    }
     return rows;
 }
 
-// After each edit of the kit every row is where its hit point is, a new hit point's row is empty.
-TEST_F(MainWindow, EveryRowStaysWithItsHitPointThroughKitEdits)
+// After each change of the kit every row is where its hit point is, and a new hit point's row is
+// empty: edits, a type change, another kit loaded and edited, the rows' own kit file loaded again.
+// A hit point is known by its identity, and in a kit loaded anew by its name.
+TEST_F(MainWindow, EveryRowStaysWithItsHitPointThroughKitChanges)
 {
     using namespace BodyTypes;
     struct Case
     {
         const char* what;
-        int drumType; // of the drum selected for the edit
-        std::function<void()> edit;
+        int drumType; // of the drum selected for the change
+        std::function<void()> change;
         std::size_t tracks, kept;
     };
+    QStringList lost; // hit points whose rows went with an earlier step of the change
     const auto kit = [this]() -> DrsetWidget& { return *window->drsetPanel; };
     const auto hits = [this]() -> HitpointWidget& { return *window->hitpointPanel; };
+    const auto load = [&](const QString& path) {
+        dialogs.fileAnswers = {path};
+        click(kit().drsetLoadButton);
+        selectDrum(drumOfType(Kick));
+    };
+    QTemporaryDir folder;
+    ASSERT_TRUE(QFile::copy("Drumsets/default.set", folder.filePath("copy.set")));
+    const QString song = folder.filePath("song.sng");
     const Case cases[] = {
         {"kick removed with its toms", Kick, [&] { click(kit().drumRemoveButton); }, 10, 10},
         {"snare's first hit point removed", Snare, [&] { click(hits().hitRemoveButton); }, 12, 12},
         {"hit point added to the snare", Snare, [&] { click(hits().hitAddButton); }, 14, 13},
-        {"crash turned into a ride", Crash17, [&] { ::choose(kit().drumBodyCombo, 4); }, 13, 11},
+        {"crash turned into a ride", Crash17, [&] { ::choose(kit().drumBodyCombo, 4); }, 13, 13},
+        {"crash 17 made a crash 18", Crash17, [&] { ::choose(kit().drumBodyCombo, 2); }, 13, 13},
+        {"another kit loaded, then its kick removed", Kick,
+         [&] {
+             load(folder.filePath("copy.set"));
+             click(kit().drumRemoveButton);
+         },
+         10, 10},
+        {"kick removed, then the kit's own file loaded again", Kick,
+         [&] {
+             click(kit().drumRemoveButton);
+             press(Qt::Key_S);
+             press(Qt::Key_D);
+             lost = QStringList{"Kick right foot", "Tom10 middle", "Tom12 middle"};
+             load(QFileInfo("Drumsets/default.set").absoluteFilePath());
+         },
+         13, 10},
+        {"kick removed, the song saved only with the kit's path", Kick,
+         [&] {
+             click(kit().drumRemoveButton);
+             press(Qt::Key_S);
+             dialogs.fileAnswers = {song};
+             dialogs.questionAnswers = {1};
+             click(panel().songSaveButton);
+             ASSERT_EQ(dialogs.messages.size(), 1u);
+             EXPECT_EQ(dialogs.messages[0].text,
+                       "Drumset was changed, save song with drumset together");
+             EXPECT_FALSE(QFileInfo::exists(song));
+         },
+         10, 10},
         {"crash stand added late", CrashRampBottom,
          [&] {
              for (int type : {CrashRampMiddle, CrashRampTop, Crash16})
@@ -472,17 +520,23 @@ TEST_F(MainWindow, EveryRowStaysWithItsHitPointThroughKitEdits)
         SCOPED_TRACE(c.what);
         if (&c != cases)
             reopen();
-        const std::map<std::uint64_t, std::string> before = compose();
+        const std::vector<Row> before = compose();
+        lost.clear();
         press(Qt::Key_D);
         selectDrum(drumOfType(c.drumType));
-        c.edit();
+        c.change();
         press(Qt::Key_S);
         ASSERT_EQ(panel().tracks.size(), c.tracks);
         std::size_t kept = 0;
         for (int t = 0; t < int(c.tracks); ++t) {
-            const auto was = before.find(hitpoint(panel().drumSet, t).identity);
+            const Hitpoint& hit = hitpoint(panel().drumSet, t);
+            auto was = std::find_if(before.begin(), before.end(),
+                                    [&](const Row& r) { return r.identity == hit.identity; });
+            if (was == before.end() && !lost.contains(hit.name))
+                was = std::find_if(before.begin(), before.end(),
+                                   [&](const Row& r) { return r.name == hit.name; });
             kept += was != before.end();
-            EXPECT_EQ(row(t), was != before.end() ? was->second : "|00100") << t;
+            EXPECT_EQ(row(t), was != before.end() ? was->cells : "|00100") << t;
         }
         EXPECT_EQ(kept, c.kept);
         EXPECT_EQ(panel().soloCount,
@@ -498,7 +552,6 @@ TEST_F(MainWindow, EveryRowStaysWithItsHitPointThroughKitEdits)
         return rows;
     };
     const std::vector<std::string> saved = byPlace();
-    QTemporaryDir folder;
     dialogs.fileAnswers = {folder.filePath("late"), folder.filePath("late.sng")};
     dialogs.questionAnswers = {0};
     click(panel().songSaveButton);
@@ -539,8 +592,9 @@ TEST_F(MainWindow, WithoutTheDefaultKitItSaysSoAndOpensTheDrumsetEditor)
     QTemporaryDir elsewhere;
     const QDir run = QDir::current();
     for (const QString& entry : run.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
-        if (entry != "Drumsets")
+        if (entry != "Drumsets") {
             ASSERT_TRUE(QFile::link(run.filePath(entry), elsewhere.filePath(entry)));
+        }
     QDir::setCurrent(elsewhere.path());
     open();
     QDir::setCurrent(run.path());
