@@ -379,7 +379,8 @@ TEST_F(KitFiles, EveryLevelKeepsItsOwnSoundThroughSavesAndLoads)
     const QByteArray text = readAll(path("here.set"));
     run("save here");
     EXPECT_EQ(readAll(path("here.set")), text) << "a second save writes the same file";
-    for (const QDir folder : {QDir(path("here Sounds")), QDir(path("there Sounds"))}) {
+    for (const char* name : {"here Sounds", "there Sounds"}) {
+        const QDir folder(path(name));
         std::set<QByteArray> sounds;
         for (const QString& copy : folder.entryList(QDir::Files))
             EXPECT_TRUE(sounds.insert(readAll(folder.filePath(copy))).second) << qPrintable(copy);
