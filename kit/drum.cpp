@@ -1,6 +1,7 @@
 #include "kit/drum.h"
 
 #include "kit/bodytypes.h"
+#include "kit/oneline.h"
 
 #include <QDir>
 #include <QFile>
@@ -224,14 +225,6 @@ bool copyFile(QFile& in, const QString& target)
         if (out.write(block.data(), got) != got)
             return false;
     return got == 0 && out.flush();
-}
-
-// A line break (CRLF, LF or CR) becomes one blank.
-QString oneLine(QString name)
-{
-    return name.replace(QLatin1String("\r\n"), QLatin1String(" "))
-        .replace('\r', ' ')
-        .replace('\n', ' ');
 }
 
 } // namespace

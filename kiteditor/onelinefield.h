@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/oneline.h"
+
 #include <QLineEdit>
 #include <QValidator>
 
@@ -13,8 +15,7 @@ public:
     State validate(QString& input, int& pos) const override
     {
         pos -= int(input.left(pos).count(QLatin1String("\r\n")));
-        input.replace(QLatin1String("\r\n"), QLatin1String(" "));
-        input.replace('\r', ' ').replace('\n', ' ');
+        input = oneLine(input);
         return Acceptable;
     }
 };
