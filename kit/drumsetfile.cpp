@@ -1,6 +1,8 @@
 #include "kit/drumsetfile.h"
 #include "kit/streamtext.h"
 
+#include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,36 +36,87 @@ std::vector<SoundCopy> kitSounds(const DrumSet& kit, const QString& folder)
     return sounds;
 }
 
-// When each kit file was last written in this run: places known before that are out of date.
-QHash<QString, std::uint64_t>& lastWrites()
+using Identities = std::vector<std::uint64_t>;
+
+// The hit points of every kit-file content that this run wrote or read, by a digest of the
+// content: each place holds the hit point written there, or else the one first read from there.
+// So a file read again, or any copy of it, gives back the same hit points, however often it was
+// saved and loaded and whatever its name.
+class KnownContents
 {
-    static QHash<QString, std::uint64_t> writes;
-    return writes;
+public:
+    static KnownContents& instance()
+    {
+        static KnownContents known;
+        return known;
+    }
+
+    void wrote(const QByteArray& content, Identities identities)
+    {
+        makeRoom(identities.size());
+        Identities& places = byContent[content];
+        held += identities.size() - places.size();
+        places = std::move(identities);
+    }
+
+    std::uint64_t readAt(const QByteArray& content, std::size_t place, std::uint64_t fresh)
+    {
+        makeRoom(1);
+        Identities& places = byContent[content];
+        if (place < places.size())
+            return places[place];
+        places.push_back(fresh);
+        ++held;
+        return fresh;
+    }
+
+private:
+    // Some thousand kits' hit points: far more than a session loads. Only a flood of generated
+    // files comes near it, and then every link goes, so what is held stays bounded.
+    static constexpr std::size_t maxHeld = std::size_t(1) << 16;
+
+    void makeRoom(std::size_t more)
+    {
+        if (held + more <= maxHeld)
+            return;
+        byContent.clear();
+        held = 0;
+    }
+
+    QHash<QByteArray, Identities> byContent;
+    std::size_t held = 0;
+};
+
+QByteArray contentDigest(const QString& content)
+{
+    return QCryptographicHash::hash(
+        QByteArrayView(reinterpret_cast<const char*>(content.constData()),
+                       content.size() * qsizetype(sizeof(QChar))),
+        QCryptographicHash::Sha256);
 }
 
-// After a save the kit names what its file names: each level its copy in the sound folder, each
-// hit point its place in the file.
-void rememberSave(const Drum& drum, const QString& kitFile, std::uint64_t stamp,
-                  const QString& folder, const std::vector<SoundCopy>& sounds, size_t& nextSound,
-                  int& nextPlace)
+// After a save the kit names what its file names: each level its copy in the sound folder. The
+// hit points are listed in the file's order.
+void rememberSave(const Drum& drum, const QString& folder, const std::vector<SoundCopy>& sounds,
+                  size_t& nextSound, Identities& written)
 {
     for (const auto& hitpoint : drum.hitpoints) {
-        hitpoint->filePlaces->insert(kitFile, {nextPlace++, stamp});
+        written.push_back(hitpoint->identity);
         for (const auto& level : hitpoint->levels)
             if (level->sndID >= 0)
                 level->file = folder + '/' + sounds[nextSound++].name;
     }
     for (const Node* child : drum.children)
-        rememberSave(static_cast<const Drum&>(*child), kitFile, stamp, folder, sounds, nextSound,
-                     nextPlace);
+        rememberSave(static_cast<const Drum&>(*child), folder, sounds, nextSound, written);
 }
 
-std::vector<size_t> hitpointCounts(const DrumSet& kit)
+Identities hitpointIdentities(const DrumSet& kit)
 {
-    std::vector<size_t> counts;
+    Identities identities;
     for (const Drum* drum : kit.allDrums)
-        counts.push_back(drum->hitpoints.size());
-    return counts;
+        for (const auto& hitpoint : drum->hitpoints)
+            identities.push_back(hitpoint->identity);
+    return identities;
 }
 
 bool writeRecords(const DrumSet& kit, const std::vector<SoundCopy>& sounds, QIODevice& device)
@@ -93,35 +146,18 @@ QString DrumSetFile::withExtension(const QString& path)
     return path.endsWith(".set") ? path : path + ".set";
 }
 
-QString DrumSetFile::fileKey(const QString& path)
-{
-    const QFileInfo file(path);
-    const QString canonical = file.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(file.absoluteFilePath()) : canonical;
-}
-
-int DrumSetFile::placeIn(const FilePlaces& places, const QString& kitFile)
-{
-    const auto known = places.constFind(kitFile);
-    if (known == places.cend() || known->stamp < lastWrites().value(kitFile))
-        return -1;
-    return known->place;
-}
-
 bool DrumSetFile::givesBack(const DrumSet& kit)
 {
-    if (kit.path.isEmpty())
+    // A pipe would block the reader, and a folder or a missing file holds no kit.
+    if (!QFileInfo(kit.path).isFile())
         return false;
-    const QString kitFile = fileKey(kit.path);
-    int place = 0;
-    for (const Drum* drum : kit.allDrums)
-        for (const auto& hitpoint : drum->hitpoints)
-            if (placeIn(*hitpoint->filePlaces, kitFile) != place++)
-                return false;
     int sounds = 0, drums = 0;
+    DrumSetReader reader(kit.path, sounds, drums, [](const QString&) {});
+    if (!reader.opensAsKit())
+        return false;
     DrumSet onDisk;
-    DrumSetReader(kit.path, sounds, drums, [](const QString&) {}).read(onDisk);
-    return hitpointCounts(onDisk) == hitpointCounts(kit);
+    reader.read(onDisk);
+    return hitpointIdentities(onDisk) == hitpointIdentities(kit);
 }
 
 bool DrumSetFile::opensAsKit(const QString& text)
@@ -144,23 +180,25 @@ bool DrumSetFile::write(DrumSet& kit, const QString& path)
     const std::vector<SoundCopy> sounds = kitSounds(kit, folder);
 
     // The sounds take their place only once the records are written, and the kit file only once
-    // the sounds are in place: a save that fails leaves the old kit and its sounds together.
+    // the sounds are in place: a save that fails leaves the old kit and its sounds together. The
+    // flush tells a full disk, which the commit alone may not.
+    QByteArray records;
+    QBuffer buffer(&records);
     QSaveFile file(path);
-    const bool saved = file.open(QIODevice::WriteOnly) && writeRecords(kit, sounds, file) &&
-                       copySounds(sounds, folder) && file.commit();
+    const bool saved = buffer.open(QIODevice::WriteOnly) && writeRecords(kit, sounds, buffer) &&
+                       file.open(QIODevice::WriteOnly) && file.write(records) == records.size() &&
+                       file.flush() && copySounds(sounds, folder) && file.commit();
     if (!saved) {
         if (madeFolder)
             QDir().rmdir(folder);
         return false;
     }
     // The kit now plays what its file names: a later save finds every sound in the folder.
-    const QString kitFile = fileKey(path);
-    const std::uint64_t stamp = newIdentity();
-    lastWrites().insert(kitFile, stamp);
     size_t nextSound = 0;
-    int nextPlace = 0;
+    Identities written;
     for (const auto& drum : kit.rootDrums)
-        rememberSave(*drum, kitFile, stamp, folder, sounds, nextSound, nextPlace);
+        rememberSave(*drum, folder, sounds, nextSound, written);
+    KnownContents::instance().wrote(contentDigest(QString::fromUtf8(records)), std::move(written));
     return true;
 }
 
@@ -184,11 +222,10 @@ DrumSetReader::DrumSetReader(QIODevice& device, const QString& path, int& soundC
 
 DrumSetReader::DrumSetReader(QString content, const QString& path, int& soundCounter,
                              int& drumCounter, SoundAnnouncer addSound)
-    : kitHeader(DrumSetFile::opensAsKit(content)),
+    : kitHeader(DrumSetFile::opensAsKit(content)), contentKey(contentDigest(content)),
       text(std::make_unique<StreamText>(std::move(content))),
-      soundFolderSlash(DrumSetFile::soundFolder(path) + "/"), kitFile(DrumSetFile::fileKey(path)),
-      readStamp(newIdentity()), soundCounter(soundCounter), drumCounter(drumCounter),
-      addSound(std::move(addSound))
+      soundFolderSlash(DrumSetFile::soundFolder(path) + "/"), soundCounter(soundCounter),
+      drumCounter(drumCounter), addSound(std::move(addSound))
 {
 }
 
@@ -263,7 +300,8 @@ void DrumSetReader::readHitpoint(Drum& drum)
 {
     auto hitpoint = std::make_shared<Hitpoint>();
     drum.hitpoints.push_back(hitpoint);
-    hitpoint->filePlaces->insert(kitFile, {hitpointsRead, readStamp});
+    hitpoint->identity = KnownContents::instance().readAt(contentKey, std::size_t(hitpointsRead),
+                                                          hitpoint->identity);
     hitpoint->loadPlace = hitpointsRead++;
     hitpoint->hitType = text->readDigit();
     hitpoint->name = text->readLine();

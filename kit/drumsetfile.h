@@ -2,6 +2,7 @@
 
 #include "kit/drumset.h"
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -23,24 +24,15 @@ QString withExtension(const QString& path);
 // every sound into it (different sounds of one file name each under a name of its own, see
 // nameCopies). The file is replaced only by a complete one: returns false, leaving any
 // old file as it was, when it cannot be written. An empty path writes nothing. After a save the
-// kit's levels read the copies just written, and its hit points know their places in the file.
+// kit's levels read the copies just written, and whoever reads the file gets its hit points.
 bool write(DrumSet& kit, const QString& path);
 
 // Writes the kit's records alone to an open device: no folder is made and no sound copied.
 // Returns false when the device did not take them all.
 bool write(const DrumSet& kit, QIODevice& device);
 
-// The name by which a kit file is known among the files that hold a hit point: one file always
-// gives the same name, however its path is written.
-QString fileKey(const QString& path);
-
-// The place at which the kit file holds the hit point of these places; -1 where it holds none, or
-// where the file has been written since that place was known.
-int placeIn(const FilePlaces& places, const QString& kitFile);
-
-// Whether loading the kit's file gives every hit point back at its place, and so every song row
-// its hit point: each hit point is held by that file at its place in the kit, and the file holds
-// as many drums, each with as many hit points.
+// Whether loading the kit's file as it stands gives back every hit point of the kit, in order, and
+// so every song row its hit point. Only a regular file is read.
 bool givesBack(const DrumSet& kit);
 
 // Whether the text opens as a kit: after the three text lines of its name, info and version, the
@@ -90,10 +82,9 @@ private:
     QString soundName(const QString& digits, const QString& rest) const;
 
     bool kitHeader;
+    QByteArray contentKey; // a digest of what is read
     std::unique_ptr<StreamText> text;
     QString soundFolderSlash;
-    QString kitFile;
-    std::uint64_t readStamp;
     int& soundCounter;
     int& drumCounter;
     SoundAnnouncer addSound;

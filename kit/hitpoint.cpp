@@ -19,8 +19,7 @@ Hitpoint::Hitpoint(const QString& name, float x, float y, float z, int hitType, 
 Hitpoint::Hitpoint(const Hitpoint& other)
     : name(other.name), x(other.x), y(other.y), z(other.z), veloToVol(other.veloToVol),
       hitType(other.hitType), selected(other.selected), worldX(other.worldX), worldY(other.worldY),
-      worldZ(other.worldZ), identity(other.identity), filePlaces(other.filePlaces),
-      loadPlace(other.loadPlace)
+      worldZ(other.worldZ), identity(other.identity), loadPlace(other.loadPlace)
 {
     for (const auto& level : other.levels)
         levels.push_back(std::make_unique<DynaLevel>(*level));
@@ -29,7 +28,6 @@ Hitpoint::Hitpoint(const Hitpoint& other)
 void Hitpoint::takePlaceOf(const Hitpoint& replaced)
 {
     identity = replaced.identity;
-    filePlaces = replaced.filePlaces;
     loadPlace = replaced.loadPlace;
 }
 

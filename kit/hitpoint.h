@@ -4,22 +4,9 @@
 #include "kit/identity.h"
 #include "scene/glmatrix.h"
 
-#include <QHash>
 #include <QString>
 #include <memory>
 #include <vector>
-
-// Where a kit file holds a hit point: its place among the file's hit points, and a stamp of when
-// that was known, so that a later write of the file can outdate it.
-struct FilePlace
-{
-    int place;
-    std::uint64_t stamp;
-};
-
-// The kit files that hold a hit point, by their canonical paths: the file it was read from and
-// the files it was written to.
-using FilePlaces = QHash<QString, FilePlace>;
 
 // A strike point of a drum, in the drum's frame, with its velocity layers.
 class Hitpoint
@@ -40,8 +27,7 @@ public:
     Hitpoint(const char* name, float x, float y, float z, int hitType, int veloToVol);
     Hitpoint(const QString& name, float x, float y, float z, int hitType, int veloToVol);
     // A copy owns new copies of exactly the source's levels and is the same hit point: it keeps
-    // the identity and shares the file places, as the copies that edited hit points come back in
-    // must.
+    // the identity, as the copies that edited hit points come back in must.
     Hitpoint(const Hitpoint& other);
     Hitpoint& operator=(const Hitpoint&) = delete;
 
@@ -62,8 +48,8 @@ public:
     bool selected = false;
     std::vector<std::unique_ptr<DynaLevel>> levels;
     float worldX = 0, worldY = 0, worldZ = 0;
+    // Kept by copies and by kit files: a hit point read from a file's content that this run wrote
+    // or read before is the one written there, or first read from there.
     std::uint64_t identity = newIdentity();
-    // Shared by every copy, so that a save made through one copy is known to all of them.
-    std::shared_ptr<FilePlaces> filePlaces = std::make_shared<FilePlaces>();
     int loadPlace = -1; // its place in the kit as that was loaded; -1 for one made since
 };

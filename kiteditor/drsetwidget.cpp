@@ -366,10 +366,14 @@ void DrsetWidget::drsetSave()
         const MouseGrab grab(this);
         saved = DrumSetFile::write(drumSet, path);
     }
-    if (saved)
-        drumSet.path = path;
-    else
+    if (!saved) {
         Dialogs::about(this, "Cannot save file", path);
+        return;
+    }
+    drumSet.path = path;
+    // The levels now read the copies in the file's sound folder; the hit-point panel's working
+    // copy must too, or its next edit would bring back sounds the save may have replaced.
+    showSelectedDrum();
 }
 
 void DrsetWidget::drsetName(const QString& text)
@@ -768,7 +772,13 @@ void DrsetWidget::updateWoDrumList()
     for (std::size_t i = 0; i < drumSet.allDrums.size(); ++i)
         drumSet.allDrums[i]->selected = int(i) == currentDrum;
     emit sendSet(&drumSet);
-    // Stands and holders, the hi-hat stand among them, have nothing for the hit-point panel.
+    showSelectedDrum();
+}
+
+// Stands and holders, the hi-hat stand among them, have nothing for the hit-point panel.
+void DrsetWidget::showSelectedDrum()
+{
+    Drum* drum = selectedDrum();
     if (drum && !isStand(drum->type))
         emit sendDrum(drum);
     else

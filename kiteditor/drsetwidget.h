@@ -138,6 +138,7 @@ private:
     void fillTypeCombo(const Drum& drum);
     // The selected drum; null for the root row or an id that the kit does not hold.
     Drum* selectedDrum() const;
+    void showSelectedDrum();
     Drum* parentOf(const Drum& drum) const;
     void unlink(Drum& drum);
     void releaseSounds(Drum& drum);

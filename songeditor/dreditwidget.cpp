@@ -19,7 +19,6 @@
 #include <QSpinBox>
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <unordered_map>
 
 namespace {
@@ -115,16 +114,6 @@ QLCDNumber* addDisplay(QWidget* parent, const char* name)
 }
 
 const QStringList offsetEntriesInFour = {"0", "+1/3", "-1/3"};
-
-// Where kit files hold a hit point as they stand now.
-std::vector<std::pair<QString, int>> heldAt(const FilePlaces& places)
-{
-    std::vector<std::pair<QString, int>> held;
-    for (const QString& file : places.keys())
-        if (const int place = DrumSetFile::placeIn(places, file); place >= 0)
-            held.emplace_back(file, place);
-    return held;
-}
 
 // Row t becomes the row that stood at sources[t], or fresh where that is -1 or missing.
 template <typename Row>
@@ -331,30 +320,20 @@ void DreditWidget::refreshTracks()
     refreshPat();
 }
 
-// The row that each track takes from the previous ones, -1 for a new, empty row. The same kit,
-// edited, keeps each row with its hit point. Another kit that holds hit points of the rows (their
-// kit file loaded again) takes each row back where that file holds its hit point. A kit that has
-// nothing of the rows takes them by its places as it was loaded, and one made new, as they stand.
+// The row that each track takes from the previous ones, -1 for a new, empty row. A kit that holds
+// hit points of the rows (the same kit edited, or any file read that holds them) keeps each row
+// with its hit point. A kit that has nothing of the rows takes them by its places as it was
+// loaded, and one made new, as they stand.
 std::vector<int> DreditWidget::rowSources(const std::vector<TrackRef>& previous) const
 {
     std::unordered_map<std::uint64_t, int> byIdentity;
-    std::map<std::pair<QString, int>, int> byFilePlace;
-    for (std::size_t t = 0; t < previous.size(); ++t) {
+    for (std::size_t t = 0; t < previous.size(); ++t)
         byIdentity.emplace(previous[t].identity, int(t));
-        for (const auto& held : heldAt(*previous[t].filePlaces))
-            byFilePlace.emplace(held, int(t));
-    }
-    const auto rowOf = [&](const TrackRef& track) {
-        if (const auto row = byIdentity.find(track.identity); row != byIdentity.end())
-            return row->second;
-        for (const auto& held : heldAt(*track.filePlaces))
-            if (const auto row = byFilePlace.find(held); row != byFilePlace.end())
-                return row->second;
-        return -1;
-    };
     std::vector<int> sources;
-    for (const TrackRef& track : tracks)
-        sources.push_back(rowOf(track));
+    for (const TrackRef& track : tracks) {
+        const auto row = byIdentity.find(track.identity);
+        sources.push_back(row == byIdentity.end() ? -1 : row->second);
+    }
     if (drumSet.identity == tracksKit ||
         std::any_of(sources.begin(), sources.end(), [](int row) { return row >= 0; }))
         return sources;

@@ -48,18 +48,16 @@ public:
 };
 
 // Which hit point of which drum of the kit a track plays, and what the track's row finds that hit
-// point by when the kit changes: its identity, the kit files that hold it, its place as loaded.
+// point by when the kit changes: its identity, or else its place as loaded.
 struct TrackRef
 {
     TrackRef(int drum, int hitpoint, const Hitpoint& played)
-        : drum(drum), hitpoint(hitpoint), identity(played.identity), filePlaces(played.filePlaces),
-          loadPlace(played.loadPlace)
+        : drum(drum), hitpoint(hitpoint), identity(played.identity), loadPlace(played.loadPlace)
     {
     }
 
     int drum;
     int hitpoint;
     std::uint64_t identity;
-    std::shared_ptr<const FilePlaces> filePlaces;
     int loadPlace;
 };

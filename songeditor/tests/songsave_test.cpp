@@ -14,7 +14,9 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -205,3 +207,44 @@ TEST_F(SongFiles, ASaveThatCannotFinishLeavesTheOldSongAndKit)
 }
 
 } // namespace
+
+// "Only with path" writes a song only when loading the kit's file as it stands gives every row its
+// hit point. Another program may have put anything in its place since the kit was loaded.
+TEST_F(SongFiles, OnlyWithPathIsRefusedAtOnceWhenTheKitFileNoLongerGivesTheRows)
+{
+    const QString kit = path("kit.set");
+    const QByteArray original = readAll(defaultKit);
+    QList<QByteArray> kickMadeATom = original.split('\n');
+    ASSERT_EQ(kickMadeATom[13], "0"); // the first drum's type: the kick
+    kickMadeATom[13] = "3";
+    struct Case
+    {
+        const char* what;
+        std::function<void()> replace;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"the file as it was loaded", [] {}, true},
+        {"a named pipe", [&] { ASSERT_EQ(mkfifo(qPrintable(kit), 0600), 0); }, false},
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkdir(kit)); }, false},
+        {"nothing", [] {}, false},
+        {"the kick made a tom", [&] { writeFile(kit, kickMadeATom.join('\n')); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(kit, original);
+        Editor editor;
+        ASSERT_EQ(editor.panel.drsetLoad(kit), 0);
+        QFile::remove(kit);
+        if (c.saved)
+            writeFile(kit, original);
+        c.replace();
+        dialogs.messages.clear();
+        save(editor, path("song.sng"), 1);
+        EXPECT_EQ(QFileInfo::exists(path("song.sng")), c.saved);
+        EXPECT_EQ(dialogs.messages.size(), c.saved ? 0u : 1u);
+        QFile::remove(path("song.sng"));
+        QFile::remove(kit);
+        QDir().rmdir(kit);
+    }
+}

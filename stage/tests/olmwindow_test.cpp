@@ -50,6 +50,105 @@ QStringList texts(const QWidget* menu)
     return list;
 }
 
+// Which hit point each song row belongs to, as a person expects it: a row stays with its hit point
+// through edits, saves and loads, since a kit file gives back the hit points it was written with,
+// or else first read with; a kit that has none of the rows' hit points takes the rows by its places
+// as loaded, or by position when it was made new. A row is its notes in both patterns with its
+// mute, solo and volume, then its notes in the copied pattern: a loaded song brings the first part
+// by position, the second stays with the hit points.
+struct RowModel
+{
+    using Text = std::pair<std::string, std::string>;
+    using Shape = std::vector<std::vector<int>>; // each drum's hit points, in the kit's order
+    struct Hit
+    {
+        int id, loadPlace;
+    };
+    static inline const std::string emptySongRow = "|00100";
+
+    // The kit's drums after an edit: a drum not seen before brings new hit points.
+    void follow(const std::vector<Drum*>& drums)
+    {
+        std::vector<std::pair<const Drum*, std::vector<Hit>>> now;
+        for (const Drum* drum : drums) {
+            const auto known = std::find_if(kit.begin(), kit.end(),
+                                            [drum](const auto& d) { return d.first == drum; });
+            now.emplace_back(drum, known != kit.end() ? known->second : std::vector<Hit>());
+            while (now.back().second.size() < drum->hitpoints.size())
+                now.back().second.push_back({nextId++, -1});
+        }
+        kit = std::move(now);
+    }
+    void read(const QString& file, const std::vector<Drum*>& drums)
+    {
+        kit.clear();
+        int place = 0;
+        for (std::size_t d = 0; d < files.at(file).size() && d < drums.size(); ++d) {
+            kit.emplace_back(drums[d], std::vector<Hit>());
+            for (int id : files[file][d])
+                kit.back().second.push_back({id, place++});
+        }
+        path = file;
+        ++kitSerial;
+    }
+    Shape shape() const
+    {
+        Shape ids;
+        for (const auto& drum : kit) {
+            ids.emplace_back();
+            for (const Hit& hit : drum.second)
+                ids.back().push_back(hit.id);
+        }
+        return ids;
+    }
+    // Whether loading the kit's file now gives every row its hit point.
+    bool fileGivesRows() const
+    {
+        return files.count(path) && flat(files.at(path)) == flat(shape());
+    }
+    // The rows that the song editor shows for the kit, made from those it showed before.
+    void showRows()
+    {
+        std::vector<Hit> now;
+        for (const auto& drum : kit)
+            now.insert(now.end(), drum.second.begin(), drum.second.end());
+        std::vector<int> sources;
+        for (const Hit& hit : now)
+            sources.push_back(int(std::find_if(rows.begin(), rows.end(),
+                                               [&](const auto& r) { return r.first == hit.id; }) -
+                                  rows.begin()));
+        const bool shared = std::any_of(sources.begin(), sources.end(),
+                                        [this](int s) { return s < int(rows.size()); });
+        const bool loaded =
+            std::any_of(now.begin(), now.end(), [](const Hit& hit) { return hit.loadPlace >= 0; });
+        std::vector<std::pair<int, Text>> shown;
+        for (std::size_t t = 0; t < now.size(); ++t) {
+            if (!shared && kitSerial != rowsKit)
+                sources[t] = loaded ? now[t].loadPlace : int(t);
+            const bool kept = sources[t] >= 0 && sources[t] < int(rows.size());
+            shown.emplace_back(now[t].id, kept ? rows[std::size_t(sources[t])].second
+                                               : Text{emptySongRow, ""});
+        }
+        rows = std::move(shown);
+        rowsKit = kitSerial;
+    }
+
+    static std::vector<int> flat(const Shape& shape)
+    {
+        std::vector<int> ids;
+        for (const auto& drum : shape)
+            ids.insert(ids.end(), drum.begin(), drum.end());
+        return ids;
+    }
+
+    std::vector<std::pair<const Drum*, std::vector<Hit>>> kit;
+    QString path;
+    int nextId = 0, kitSerial = 0, rowsKit = 0;
+    std::vector<std::pair<int, Text>> rows; // each track's hit point and row
+    std::map<QString, Shape> files;
+    std::map<QString, std::pair<QString, std::vector<std::string>>> songs; // kit, song rows
+};
+
 class MainWindow : public DrivenAudio
 {
 protected:
@@ -112,14 +211,7 @@ protected:
     }
 
     DreditWidget& panel() const { return *window->dreditPanel; }
-    std::string row(int track) const;
-    struct Row
-    {
-        std::uint64_t identity;
-        QString name;
-        std::string cells;
-    };
-    std::vector<Row> compose();
+    RowModel::Text rowText(int track) const;
     QGLWindow& view() const { return *window->qgl; }
 
     int track(const QString& name) const
@@ -413,150 +505,240 @@ TEST_F(MainWindow, DrumsetEditorEditsTheKitThatTheSongEditorGetsBack)
     EXPECT_EQ(moves, Moments({{0, newSnare}}));
 }
 
-// What a row holds in both patterns and the copied one, and its mute, solo and volume.
-std::string MainWindow::row(int t) const
+// A row's notes in both patterns with its mute, solo and volume; its notes in the copied pattern.
+RowModel::Text MainWindow::rowText(int t) const
 {
-    std::string text;
-    const std::vector<Pattern>& p = panel().song.patterns;
-    for (const Pattern* pattern : {&p.at(0), &p.at(1), &*std::as_const(panel().clipboard)})
+    const auto notes = [t](const Pattern& pattern) {
+        std::string text;
         for (int s = 0; s < Pattern::maxLength; ++s)
-            if (const Beat& b = pattern->cells.at(std::size_t(t))[std::size_t(s)]; b.velocity)
+            if (const Beat& b = pattern.cells.at(std::size_t(t))[std::size_t(s)]; b.velocity)
                 text += std::to_string(s) + ":" + std::to_string(b.velocity) + " ";
+        return text;
+    };
+    const std::vector<Pattern>& p = panel().song.patterns;
     const std::size_t i = std::size_t(t);
-    return text + "|" + std::to_string(panel().muted[i]) + std::to_string(panel().soloed[i]) +
-           std::to_string(panel().volume[i]);
+    return {notes(p.at(0)) + notes(p.at(1)) + "|" + std::to_string(panel().muted[i]) +
+                std::to_string(panel().soloed[i]) + std::to_string(panel().volume[i]),
+            notes(*std::as_const(panel().clipboard))};
 }
 
-// Fills two patterns, the strips and the clipboard so that no two rows are alike.
-std::vector<MainWindow::Row> MainWindow::compose()
+// A seeded walk of what a person does to a kit and its song, after the chains that once lost rows:
+// drums and hit points added, removed, given another type or velocity share; the kit saved over
+// its file or as a new one, loaded from any file written or another kit's, made new; visits to
+// the song editor, where songs are saved both ways and loaded. Each visit checks every row against
+// the model, then gives the empty rows notes unlike any other row's.
+TEST_F(MainWindow, EveryRowStaysWithItsHitPointThroughAnyChainOfEditsSavesAndLoads)
 {
-    if (panel().song.patterns.size() < 2)
-        click(panel().patAddButton);
-    std::vector<Row> rows;
+    QTemporaryDir folder;
+    const QString own = folder.filePath("own.set"), other = folder.filePath("other.set");
+    ASSERT_TRUE(QFile::copy("Drumsets/default.set", own));
+    QByteArray otherText = readAll(own);
+    writeFile(other, otherText.replace("Default", "Another"));
+    RowModel model;
+    model.follow(panel().drumSet.allDrums);
+    model.files[own] = model.files[other] = model.shape();
+    model.read(own, panel().drumSet.allDrums);
+    for (auto& drum : model.files[other])
+        for (int& id : drum)
+            id = model.nextId++;
+    click(panel().patAddButton);
     for (std::size_t t = 0; t < panel().tracks.size(); ++t) {
         panel().song.patterns[0].cells[t][t % 16].velocity = int(t) + 1;
         panel().song.patterns[1].cells[t][t * 3 % 16].velocity = 100 - int(t);
         ChanLine& strip = *window->dreditor->chanLines[t];
-        if (strip.muteBox->isChecked() != (t % 3 == 0))
+        if (t % 3 == 0)
             click(strip.muteBox);
-        if (strip.soloBox->isChecked() != (t % 4 == 1))
+        if (t % 4 == 1)
             click(strip.soloBox);
         strip.volumeDial->setValue(10 + int(t));
     }
     click(panel().patCopyButton);
-    for (std::size_t t = 0; t < panel().tracks.size(); ++t) {
-        const Hitpoint& hit = hitpoint(panel().drumSet, int(t));
-        rows.push_back({hit.identity, hit.name, row(int(t))});
-    }
-    return rows;
-}
+    model.rowsKit = model.kitSerial;
+    model.showRows();
+    for (std::size_t t = 0; t < model.rows.size(); ++t)
+        model.rows[t].second = rowText(int(t));
 
-// After each change of the kit every row is where its hit point is, and a new hit point's row is
-// empty: edits, a type change, another kit loaded and edited, the rows' own kit file loaded again.
-// A hit point is known by its identity, and in a kit loaded anew by its name.
-TEST_F(MainWindow, EveryRowStaysWithItsHitPointThroughKitChanges)
-{
-    using namespace BodyTypes;
-    struct Case
-    {
-        const char* what;
-        int drumType; // of the drum selected for the change
-        std::function<void()> change;
-        std::size_t tracks, kept;
-    };
-    QStringList lost; // hit points whose rows went with an earlier step of the change
-    const auto kit = [this]() -> DrsetWidget& { return *window->drsetPanel; };
+    std::mt19937 random(4902);
+    const auto pick = [&](std::size_t n) { return int(random() % std::max<std::size_t>(n, 1)); };
+    DrsetWidget* kit = nullptr;
     const auto hits = [this]() -> HitpointWidget& { return *window->hitpointPanel; };
-    const auto load = [&](const QString& path) {
-        dialogs.fileAnswers = {path};
-        click(kit().drsetLoadButton);
-        selectDrum(drumOfType(Kick));
+    int marks = 0, files = 0;
+    QString saved;
+    const auto newFile = [&](const char* extension) {
+        return folder.filePath(QString("%1%2").arg(files++).arg(extension));
     };
-    QTemporaryDir folder;
-    ASSERT_TRUE(QFile::copy("Drumsets/default.set", folder.filePath("copy.set")));
-    const QString song = folder.filePath("song.sng");
-    const Case cases[] = {
-        {"kick removed with its toms", Kick, [&] { click(kit().drumRemoveButton); }, 10, 10},
-        {"snare's first hit point removed", Snare, [&] { click(hits().hitRemoveButton); }, 12, 12},
-        {"hit point added to the snare", Snare, [&] { click(hits().hitAddButton); }, 14, 13},
-        {"crash turned into a ride", Crash17, [&] { ::choose(kit().drumBodyCombo, 4); }, 13, 13},
-        {"crash 17 made a crash 18", Crash17, [&] { ::choose(kit().drumBodyCombo, 2); }, 13, 13},
-        {"another kit loaded, then its kick removed", Kick,
-         [&] {
-             load(folder.filePath("copy.set"));
-             click(kit().drumRemoveButton);
-         },
-         10, 10},
-        {"kick removed, then the kit's own file loaded again", Kick,
-         [&] {
-             click(kit().drumRemoveButton);
-             press(Qt::Key_S);
-             press(Qt::Key_D);
-             lost = QStringList{"Kick right foot", "Tom10 middle", "Tom12 middle"};
-             load(QFileInfo("Drumsets/default.set").absoluteFilePath());
-         },
-         13, 10},
-        {"kick removed, the song saved only with the kit's path", Kick,
-         [&] {
-             click(kit().drumRemoveButton);
-             press(Qt::Key_S);
-             dialogs.fileAnswers = {song};
-             dialogs.questionAnswers = {1};
-             click(panel().songSaveButton);
-             ASSERT_EQ(dialogs.messages.size(), 1u);
-             EXPECT_EQ(dialogs.messages[0].text,
-                       "Drumset was changed, save song with drumset together");
-             EXPECT_FALSE(QFileInfo::exists(song));
-         },
-         10, 10},
-        {"crash stand added late", CrashRampBottom,
-         [&] {
-             for (int type : {CrashRampMiddle, CrashRampTop, Crash16})
-                 addChild(kit(), type);
-         },
-         15, 13},
+    // A drum whose hit points the hit-point panel edits, selected; -1 where the kit has none.
+    const auto selectPlayed = [&](bool withHitpoints) {
+        std::vector<int> played;
+        for (const Drum* d : kit->drumSet.allDrums)
+            if (!BodyTypes::isStand(d->type) && (!withHitpoints || !d->hitpoints.empty()))
+                played.push_back(d->id);
+        const int id = played.empty() ? -1 : played[std::size_t(pick(played.size()))];
+        if (id >= 0)
+            selectDrum(id);
+        return id;
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        if (&c != cases)
-            reopen();
-        const std::vector<Row> before = compose();
-        lost.clear();
-        press(Qt::Key_D);
-        selectDrum(drumOfType(c.drumType));
-        c.change();
-        press(Qt::Key_S);
-        ASSERT_EQ(panel().tracks.size(), c.tracks);
-        std::size_t kept = 0;
-        for (int t = 0; t < int(c.tracks); ++t) {
-            const Hitpoint& hit = hitpoint(panel().drumSet, t);
-            auto was = std::find_if(before.begin(), before.end(),
-                                    [&](const Row& r) { return r.identity == hit.identity; });
-            if (was == before.end() && !lost.contains(hit.name))
-                was = std::find_if(before.begin(), before.end(),
-                                   [&](const Row& r) { return r.name == hit.name; });
-            kept += was != before.end();
-            EXPECT_EQ(row(t), was != before.end() ? was->cells : "|00100") << t;
+    // Hit points made or remade here get names of their own: no two kit files that hold other hit
+    // points then hold the same text.
+    const auto name = [&](int firstNew, int remade) {
+        for (std::size_t d = 0; d < model.kit.size(); ++d)
+            for (std::size_t h = 0; h < model.kit[d].second.size(); ++h)
+                if (const int id = model.kit[d].second[h].id; id >= firstNew || int(d) == remade) {
+                    selectDrum(int(d));
+                    ::choose(hits().hitCombo, int(h));
+                    paste(hits().hitNameLineEdit, QString("hit %1").arg(id));
+                }
+    };
+    const auto checkRows = [&] {
+        ASSERT_EQ(panel().tracks.size(), model.rows.size());
+        for (std::size_t t = 0; t < model.rows.size(); ++t) {
+            EXPECT_EQ(rowText(int(t)), model.rows[t].second) << "row " << t;
+            const int step = 16 + marks % 16, velocity = 1 + marks++ / 16;
+            if (model.rows[t].second.first == RowModel::emptySongRow)
+                panel().song.patterns[0].cells[t][step].velocity = velocity;
+            if (model.rows[t].second.second.empty())
+                panel().clipboard->cells[t][step].velocity = velocity;
+            model.rows[t].second = rowText(int(t));
         }
-        EXPECT_EQ(kept, c.kept);
-        EXPECT_EQ(panel().soloCount,
-                  std::count(panel().soloed.begin(), panel().soloed.end(), true));
-    }
-
-    // The late stand's rows, now with notes of their own, come back in the kit file's order.
-    compose();
-    const auto byPlace = [this] {
-        std::vector<std::string> rows;
-        for (int t = 0; t < int(panel().tracks.size()); ++t)
-            rows.push_back(hitpoint(panel().drumSet, t).name.toStdString() + row(t));
-        return rows;
+        EXPECT_EQ(panel().soloCount, std::count(panel().soloed.begin(), panel().soloed.end(), 1));
     };
-    const std::vector<std::string> saved = byPlace();
-    dialogs.fileAnswers = {folder.filePath("late"), folder.filePath("late.sng")};
-    dialogs.questionAnswers = {0};
-    click(panel().songSaveButton);
-    click(panel().songLoadButton);
-    EXPECT_EQ(byPlace(), saved);
+    const auto saveKit = [&](const QString& path) {
+        dialogs.fileAnswers = {path};
+        click(kit->drsetSaveButton);
+        model.files[path] = model.shape();
+        model.path = path;
+    };
+    const auto loadKit = [&](const QString& path) {
+        dialogs.fileAnswers = {path};
+        click(kit->drsetLoadButton);
+        model.read(path, kit->drumSet.allDrums);
+    };
+    const auto visit = [&] {
+        press(Qt::Key_S);
+        model.showRows();
+        checkRows();
+        const int mode = pick(4);
+        const QString song = newFile(".sng"), beside = SongFile::kitBeside(song);
+        if (mode < 2) {
+            dialogs.fileAnswers = {song};
+            dialogs.questionAnswers = {mode};
+            click(panel().songSaveButton);
+            const bool written = mode == 0 || model.fileGivesRows();
+            EXPECT_EQ(QFileInfo::exists(song), written);
+            EXPECT_EQ(dialogs.messages.size(), written ? 0u : 1u);
+            dialogs.messages.clear();
+            if (mode == 0)
+                model.files[beside] = model.shape();
+            std::vector<std::string> songRows;
+            for (const auto& row : model.rows)
+                songRows.push_back(row.second.first);
+            if (written)
+                model.songs[song] = {mode == 0 ? beside : model.path, songRows};
+        } else if (mode == 2 && !model.songs.empty()) {
+            auto stored = std::next(model.songs.begin(), pick(model.songs.size()));
+            dialogs.fileAnswers = {stored->first};
+            click(panel().songLoadButton);
+            model.read(stored->second.first, panel().drumSet.allDrums);
+            model.showRows();
+            const std::vector<std::string>& songRows = stored->second.second;
+            for (std::size_t t = 0; t < model.rows.size(); ++t)
+                model.rows[t].second.first =
+                    t < songRows.size() ? songRows[t] : RowModel::emptySongRow;
+            checkRows();
+        }
+        press(Qt::Key_D);
+        kit = window->drsetPanel;
+    };
+
+    const auto removeDrum = [&](int id) {
+        selectDrum(id);
+        click(kit->drumRemoveButton);
+    };
+    // h, H: a hit point removed or added; t: the drum's type changed; e: a velocity share changed.
+    const auto editHitpoints = [&](char step, int firstNew) {
+        const int id = selectPlayed(step == 'h' || step == 'e');
+        if (id < 0)
+            return;
+        auto& made = model.kit.at(std::size_t(id)).second;
+        if (step == 'h') {
+            const int h = pick(made.size());
+            ::choose(hits().hitCombo, h);
+            click(hits().hitRemoveButton);
+            made.erase(made.begin() + h);
+        } else if (step == 'H') {
+            click(hits().hitAddButton);
+        } else if (step == 't' && kit->comboTypes.size() > 1) {
+            kit->drTypeSel(pick(kit->comboTypes.size()));
+            made.resize(
+                std::min(made.size(), kit->drumSet.allDrums[std::size_t(id)]->hitpoints.size()));
+        } else if (step == 'e') {
+            enter(hits().hitVeloSpin, 1 + pick(100));
+        }
+        model.follow(kit->drumSet.allDrums);
+        name(firstNew, step == 't' ? id : -1);
+    };
+
+    press(Qt::Key_D);
+    kit = window->drsetPanel;
+    // o, O: load own.set or other.set, k: remove the kick, n: save as a new file, l: load it, s:
+    // save over the kit's file, v: visit; then at random also r, a: remove or add a drum, L: load
+    // any file, N: a new kit, and the edits of the hit-point panel.
+    const std::string chains = "oknlvslnlvokvosvOkv";
+    const std::string walk = "rraahhHHtteesssnnnLLLLNvvvvv";
+    for (std::size_t n = 0; n < 200 && !HasFailure(); ++n) {
+        const char step = n < chains.size() ? chains[n] : walk[std::size_t(pick(walk.size()))];
+        SCOPED_TRACE(testing::Message() << "step " << n << ": " << step);
+        const int firstNew = model.nextId;
+        const std::size_t drums = kit->drumSet.allDrums.size();
+        switch (step) {
+        case 'o':
+        case 'O':
+            loadKit(step == 'o' ? own : other);
+            break;
+        case 'k':
+            removeDrum(kit->drumSet.allDrums.at(0)->type == BodyTypes::Kick ? 0 : -1);
+            break;
+        case 'n':
+            saveKit(saved = newFile(".set"));
+            break;
+        case 'l':
+            loadKit(saved);
+            break;
+        case 's':
+            if (kit->drumSet.path.startsWith(folder.path()))
+                saveKit(kit->drumSet.path);
+            break;
+        case 'v':
+            visit();
+            break;
+        case 'r':
+            if (drums > 3)
+                removeDrum(pick(drums));
+            break;
+        case 'a':
+            clickRow(*kit, pick(drums + 1));
+            if (!kit->menuTypes.empty())
+                addChild(*kit, kit->menuTypes[std::size_t(pick(kit->menuTypes.size()))]);
+            model.follow(kit->drumSet.allDrums);
+            name(firstNew, -1);
+            break;
+        case 'L':
+            loadKit(std::next(model.files.begin(), pick(model.files.size()))->first);
+            break;
+        case 'N':
+            click(kit->drsetNewButton);
+            model.kit.clear();
+            model.path.clear();
+            ++model.kitSerial;
+            break;
+        default:
+            editHitpoints(step, firstNew);
+        }
+        model.follow(kit->drumSet.allDrums);
+        for (const auto& [drum, hitpoints] : model.kit)
+            ASSERT_EQ(hitpoints.size(), drum->hitpoints.size()) << drum->id;
+        EXPECT_TRUE(dialogs.messages.empty()) << qPrintable(dialogs.messages.front().text);
+    }
 }
 
 TEST_F(MainWindow, SongsSaveWithTheirKitOrItsPathAndLoadBack)
