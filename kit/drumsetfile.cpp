@@ -55,7 +55,8 @@ public:
     {
         makeRoom(identities.size());
         Identities& places = byContent[content];
-        held += identities.size() - places.size();
+        held -= places.size();
+        held += identities.size();
         places = std::move(identities);
     }
 
@@ -95,21 +96,19 @@ QByteArray contentDigest(const QString& content)
         QCryptographicHash::Sha256);
 }
 
-// After a save the kit names what its file names: each level its copy in the sound folder. The
-// hit points are listed in the file's order.
+// After a save the kit names what its file names: each level its copy in the sound folder.
 void rememberSave(const Drum& drum, const QString& folder, const std::vector<SoundCopy>& sounds,
-                  size_t& nextSound, Identities& written)
+                  size_t& nextSound)
 {
-    for (const auto& hitpoint : drum.hitpoints) {
-        written.push_back(hitpoint->identity);
+    for (const auto& hitpoint : drum.hitpoints)
         for (const auto& level : hitpoint->levels)
             if (level->sndID >= 0)
                 level->file = folder + '/' + sounds[nextSound++].name;
-    }
     for (const Node* child : drum.children)
-        rememberSave(static_cast<const Drum&>(*child), folder, sounds, nextSound, written);
+        rememberSave(static_cast<const Drum&>(*child), folder, sounds, nextSound);
 }
 
+// In the file's order: allDrums lists the drums as the file holds them.
 Identities hitpointIdentities(const DrumSet& kit)
 {
     Identities identities;
@@ -195,10 +194,10 @@ bool DrumSetFile::write(DrumSet& kit, const QString& path)
     }
     // The kit now plays what its file names: a later save finds every sound in the folder.
     size_t nextSound = 0;
-    Identities written;
     for (const auto& drum : kit.rootDrums)
-        rememberSave(*drum, folder, sounds, nextSound, written);
-    KnownContents::instance().wrote(contentDigest(QString::fromUtf8(records)), std::move(written));
+        rememberSave(*drum, folder, sounds, nextSound);
+    KnownContents::instance().wrote(contentDigest(QString::fromUtf8(records)),
+                                    hitpointIdentities(kit));
     return true;
 }
 
