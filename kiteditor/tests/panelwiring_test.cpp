@@ -1,6 +1,5 @@
 // The drum-set panel and the hit-point panel wired to each other and to the real sound engine, as
 // the main window wires them: what one panel does, the other and the engine follow.
-#include "kit/drumsetfile.h"
 #include "kiteditor/tests/kiteditor.h"
 #include "testing/qstringprinter.h"
 #include "testing/testfiles.h"
@@ -216,44 +215,39 @@ TEST_F(PanelWiring, AKitLoadedWhileAHitpointIsShownKeepsTheIdentifiersOutOfIt)
 // which may name copies that a save has since replaced.
 TEST_F(PanelWiring, AnEditAfterSavesKeepsEveryLevelsOwnRecording)
 {
-    const std::function<void()> edits[] = {
-        [this] { paste(hitpointPanel->hitNameLineEdit, "Snare renamed"); },
-        [this] { enter(hitpointPanel->hitVeloSpin, 60); }};
     ASSERT_TRUE(QDir(folder.path()).mkpath("other"));
     const QString sameName = writeLevel("other/snd2.wav", 0.5f, 64);
-    for (const bool elsewhereFirst : {true, false})
-        for (const auto& edit : edits) {
-            SCOPED_TRACE(testing::Message() << elsewhereFirst << " " << &edit - edits);
-            const QString f0 = folder.filePath("F0.set"), f1 = folder.filePath("F1.set");
-            for (const QString& kit : {f0, f1})
-                QDir(DrumSetFile::soundFolder(kit)).removeRecursively();
-            drsetPanel->drsetNew();
-            addChild(*drsetPanel, SnareRamp);
-            addChild(*drsetPanel, Snare);
-            click(hitpointPanel->dynaAddButton);
-            for (int level : {0, 1}) {
-                choose(hitpointPanel->dynaCombo, level);
-                loadSound(1 + level);
-            }
-            dialogs.fileAnswers = {f0, f0};
-            click(drsetPanel->drsetSaveButton);
-            click(drsetPanel->drsetLoadButton);
-
-            clickRow(*drsetPanel, 2);
-            choose(hitpointPanel->dynaCombo, 0);
-            dialogs.fileAnswers = {sameName};
-            click(hitpointPanel->soundLoadButton);
-            dialogs.fileAnswers = elsewhereFirst ? std::deque<QString>{f1, f0, f0, f0}
-                                                 : std::deque<QString>{f0, f1, f0, f0};
-            click(drsetPanel->drsetSaveButton);
-            click(drsetPanel->drsetSaveButton);
-            edit();
-            click(drsetPanel->drsetSaveButton);
-            click(drsetPanel->drsetLoadButton);
-
-            const auto& levels = drsetPanel->drumSet.allDrums.at(1)->hitpoints.at(0)->levels;
-            ASSERT_EQ(levels.size(), 2u);
-            EXPECT_EQ(readAll(levels[0]->file), readAll(sameName));
-            EXPECT_EQ(readAll(levels[1]->file), readAll(files[2]));
+    for (int c = 0; c < 4; ++c) {
+        SCOPED_TRACE(c); // saved elsewhere first or last; renamed or given a velocity share
+        const QString f0 = folder.filePath(QString("F0-%1.set").arg(c)),
+                      f1 = folder.filePath(QString("F1-%1.set").arg(c));
+        drsetPanel->drsetNew();
+        addChild(*drsetPanel, SnareRamp);
+        addChild(*drsetPanel, Snare);
+        click(hitpointPanel->dynaAddButton);
+        for (int level : {0, 1}) {
+            choose(hitpointPanel->dynaCombo, level);
+            loadSound(1 + level);
         }
+        dialogs.fileAnswers = {f0, f0, sameName};
+        click(drsetPanel->drsetSaveButton);
+        click(drsetPanel->drsetLoadButton);
+        clickRow(*drsetPanel, 2);
+        choose(hitpointPanel->dynaCombo, 0);
+        click(hitpointPanel->soundLoadButton);
+        dialogs.fileAnswers = {c < 2 ? f1 : f0, c < 2 ? f0 : f1, f0, f0};
+        click(drsetPanel->drsetSaveButton);
+        click(drsetPanel->drsetSaveButton);
+        if (c % 2)
+            enter(hitpointPanel->hitVeloSpin, 60);
+        else
+            paste(hitpointPanel->hitNameLineEdit, "Snare renamed");
+        click(drsetPanel->drsetSaveButton);
+        click(drsetPanel->drsetLoadButton);
+
+        const auto& levels = drsetPanel->drumSet.allDrums.at(1)->hitpoints.at(0)->levels;
+        ASSERT_EQ(levels.size(), 2u);
+        EXPECT_EQ(readAll(levels[0]->file), readAll(sameName));
+        EXPECT_EQ(readAll(levels[1]->file), readAll(files[2]));
+    }
 }

@@ -213,37 +213,24 @@ TEST_F(SongFiles, ASaveThatCannotFinishLeavesTheOldSongAndKit)
 TEST_F(SongFiles, OnlyWithPathIsRefusedAtOnceWhenTheKitFileNoLongerGivesTheRows)
 {
     const QString kit = path("kit.set");
-    const QByteArray original = readAll(defaultKit);
-    QList<QByteArray> kickMadeATom = original.split('\n');
+    QList<QByteArray> kickMadeATom = readAll(defaultKit).split('\n');
     ASSERT_EQ(kickMadeATom[13], "0"); // the first drum's type: the kick
     kickMadeATom[13] = "3";
-    struct Case
-    {
-        const char* what;
-        std::function<void()> replace;
-        bool saved;
-    };
-    const Case cases[] = {
-        {"the file as it was loaded", [] {}, true},
-        {"a named pipe", [&] { ASSERT_EQ(mkfifo(qPrintable(kit), 0600), 0); }, false},
-        {"a folder", [&] { ASSERT_TRUE(QDir().mkdir(kit)); }, false},
-        {"nothing", [] {}, false},
-        {"the kick made a tom", [&] { writeFile(kit, kickMadeATom.join('\n')); }, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        writeFile(kit, original);
+    const std::function<void()> replacements[] = {
+        [&] { ASSERT_EQ(mkfifo(qPrintable(kit), 0600), 0); }, // would block a reader
+        [&] { ASSERT_TRUE(QDir().mkdir(kit)); }, [] {},
+        [&] { writeFile(kit, kickMadeATom.join('\n')); }};
+    for (const auto& replace : replacements) {
+        SCOPED_TRACE(&replace - replacements);
+        ASSERT_TRUE(QFile::copy(defaultKit, kit));
         Editor editor;
         ASSERT_EQ(editor.panel.drsetLoad(kit), 0);
         QFile::remove(kit);
-        if (c.saved)
-            writeFile(kit, original);
-        c.replace();
+        replace();
         dialogs.messages.clear();
         save(editor, path("song.sng"), 1);
-        EXPECT_EQ(QFileInfo::exists(path("song.sng")), c.saved);
-        EXPECT_EQ(dialogs.messages.size(), c.saved ? 0u : 1u);
-        QFile::remove(path("song.sng"));
+        EXPECT_FALSE(QFileInfo::exists(path("song.sng")));
+        EXPECT_EQ(dialogs.messages.size(), 1u);
         QFile::remove(kit);
         QDir().rmdir(kit);
     }

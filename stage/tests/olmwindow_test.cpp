@@ -542,17 +542,15 @@ TEST_F(MainWindow, EveryRowStaysWithItsHitPointThroughAnyChainOfEditsSavesAndLoa
         for (int& id : drum)
             id = model.nextId++;
     click(panel().patAddButton);
+    click(panel().patCopyButton);
     for (std::size_t t = 0; t < panel().tracks.size(); ++t) {
-        panel().song.patterns[0].cells[t][t % 16].velocity = int(t) + 1;
-        panel().song.patterns[1].cells[t][t * 3 % 16].velocity = 100 - int(t);
         ChanLine& strip = *window->dreditor->chanLines[t];
-        if (t % 3 == 0)
-            click(strip.muteBox);
-        if (t % 4 == 1)
-            click(strip.soloBox);
+        for (QAbstractButton* box :
+             {t % 3 ? nullptr : strip.muteBox, t % 4 == 1 ? strip.soloBox : nullptr})
+            if (box)
+                click(box);
         strip.volumeDial->setValue(10 + int(t));
     }
-    click(panel().patCopyButton);
     model.rowsKit = model.kitSerial;
     model.showRows();
     for (std::size_t t = 0; t < model.rows.size(); ++t)
@@ -566,17 +564,6 @@ TEST_F(MainWindow, EveryRowStaysWithItsHitPointThroughAnyChainOfEditsSavesAndLoa
     QString saved;
     const auto newFile = [&](const char* extension) {
         return folder.filePath(QString("%1%2").arg(files++).arg(extension));
-    };
-    // A drum whose hit points the hit-point panel edits, selected; -1 where the kit has none.
-    const auto selectPlayed = [&](bool withHitpoints) {
-        std::vector<int> played;
-        for (const Drum* d : kit->drumSet.allDrums)
-            if (!BodyTypes::isStand(d->type) && (!withHitpoints || !d->hitpoints.empty()))
-                played.push_back(d->id);
-        const int id = played.empty() ? -1 : played[std::size_t(pick(played.size()))];
-        if (id >= 0)
-            selectDrum(id);
-        return id;
     };
     // Hit points made or remade here get names of their own: no two kit files that hold other hit
     // points then hold the same text.
@@ -594,8 +581,8 @@ TEST_F(MainWindow, EveryRowStaysWithItsHitPointThroughAnyChainOfEditsSavesAndLoa
         for (std::size_t t = 0; t < model.rows.size(); ++t) {
             EXPECT_EQ(rowText(int(t)), model.rows[t].second) << "row " << t;
             const int step = 16 + marks % 16, velocity = 1 + marks++ / 16;
-            if (model.rows[t].second.first == RowModel::emptySongRow)
-                panel().song.patterns[0].cells[t][step].velocity = velocity;
+            if (model.rows[t].second.first.find(':') == std::string::npos)
+                panel().song.patterns[std::size_t(marks % 2)].cells[t][step].velocity = velocity;
             if (model.rows[t].second.second.empty())
                 panel().clipboard->cells[t][step].velocity = velocity;
             model.rows[t].second = rowText(int(t));
@@ -654,11 +641,18 @@ TEST_F(MainWindow, EveryRowStaysWithItsHitPointThroughAnyChainOfEditsSavesAndLoa
         selectDrum(id);
         click(kit->drumRemoveButton);
     };
-    // h, H: a hit point removed or added; t: the drum's type changed; e: a velocity share changed.
+    // On a drum whose hit points the hit-point panel edits: h, H: a hit point removed or added;
+    // t: the drum's type changed; e: a velocity share changed.
     const auto editHitpoints = [&](char step, int firstNew) {
-        const int id = selectPlayed(step == 'h' || step == 'e');
-        if (id < 0)
+        std::vector<int> played;
+        for (const Drum* d : kit->drumSet.allDrums)
+            if (!BodyTypes::isStand(d->type) &&
+                (!d->hitpoints.empty() || step == 'H' || step == 't'))
+                played.push_back(d->id);
+        if (played.empty())
             return;
+        const int id = played[std::size_t(pick(played.size()))];
+        selectDrum(id);
         auto& made = model.kit.at(std::size_t(id)).second;
         if (step == 'h') {
             const int h = pick(made.size());
@@ -678,6 +672,7 @@ TEST_F(MainWindow, EveryRowStaysWithItsHitPointThroughAnyChainOfEditsSavesAndLoa
         name(firstNew, step == 't' ? id : -1);
     };
 
+    checkRows(); // gives every row notes of its own
     press(Qt::Key_D);
     kit = window->drsetPanel;
     // o, O: load own.set or other.set, k: remove the kick, n: save as a new file, l: load it, s:
